@@ -1,0 +1,51 @@
+# Helpers shared by every folder.
+
+# lore_static_library(<target> [LIBS <dep>...])
+# A subsystem's static library from every .cpp file of the calling folder
+# (sub-folders excluded). Include paths are rooted at the repository.
+function(lore_static_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_LIBS)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  endif()
+endfunction()
+
+# lore_filter(<deliverable> SOURCES <file>... LIBS <lib>... EXPORTS <map>)
+# A filter library lib/<deliverable>.so that exports only the names of its
+# version script and binds its own calls inside itself (every filter exports
+# the same entry names).
+function(lore_filter name)
+  cmake_parse_arguments(ARG "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE
+    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+endfunction()
+
+# lore_gtest(<target> SOURCES <file>... LIBS <lib>... [DEPENDS <target>...])
+# A GoogleTest program registered with CTest. DEPENDS names shared libraries
+# (filters, engines) that the tests load at run time, so they are built first.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+function(lore_gtest target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS})
+  target_compile_definitions(${target} PRIVATE
+    LORE_LIB_DIR="${CMAKE_LIBRARY_OUTPUT_DIRECTORY}"
+    LORE_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    LORE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    LORE_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+  if(ARG_DEPENDS)
+    add_dependencies(${target} ${ARG_DEPENDS})
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
