@@ -31,8 +31,18 @@ function(lore_filter name)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE
-    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+  # The entry points live in the static floors; nothing inside the filter
+  # calls them, so each exported name is pulled in explicitly.
+  file(READ ${ARG_EXPORTS} map)
+  string(REGEX MATCHALL "[A-Z][A-Z0-9_]*[ \t]*;" entries "${map}")
+  set(pulls "")
+  foreach(entry ${entries})
+    string(REGEX REPLACE "[ \t]*;" "" entry "${entry}")
+    list(APPEND pulls "-Wl,--undefined=${entry}")
+  endforeach()
+  target_link_options(${name} PRIVATE ${pulls}
+    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL
+    -Wl,--no-undefined)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
 endfunction()
 
