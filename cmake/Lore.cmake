@@ -41,8 +41,11 @@ function(lore_filter name)
     list(APPEND pulls "-Wl,--undefined=${entry}")
   endforeach()
   target_link_options(${name} PRIVATE ${pulls}
-    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL
-    -Wl,--no-undefined)
+    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+  if(NOT LORE_FUZZ)
+    # clang's sanitizer runtime lives in the executable only.
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
 endfunction()
 
