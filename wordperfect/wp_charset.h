@@ -1,0 +1,37 @@
+// WordPerfect character sets 0 to 12 mapped to the host's Latin-1 bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace lore {
+
+constexpr size_t kWpCharsetCount = 13;
+// Characters in each WordPerfect character set.
+constexpr std::array<uint8_t, kWpCharsetCount> CharsetCounts = {127, 234, 28, 88, 79, 35, 219,
+                                                                223, 200, 44, 102, 100, 0};
+
+constexpr size_t WpCharsetTotal() {
+  size_t sum = 0;
+  for (uint8_t n : CharsetCounts) sum += n;
+  return sum;
+}
+constexpr size_t kWpCharsetTotal = WpCharsetTotal();
+static_assert(kWpCharsetTotal == 1479, "the sets hold 1479 characters");
+
+// Index of the first character of set s in CharsetAnsi.
+constexpr size_t WpCharsetBase(size_t set) {
+  size_t sum = 0;
+  for (size_t s = 0; s < set && s < kWpCharsetCount; ++s) sum += CharsetCounts[s];
+  return sum;
+}
+
+// The host byte of every WordPerfect character, set after set; 0 where no
+// Latin-1 character fits.
+extern const std::array<uint8_t, kWpCharsetTotal> CharsetAnsi;
+
+// The host byte of character c of set s, or 0.
+uint8_t WpExtendedChar(uint8_t c, uint8_t s);
+
+}  // namespace lore
