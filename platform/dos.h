@@ -28,8 +28,8 @@ struct ScreenContext {
 ScreenContext* ScreenContextGet();
 void ScreenContextRelease(ScreenContext* context);
 
-// Writes the full path of the shared object or executable that contains
-// `address` into `buffer` (NUL-terminated, cut to size - 1 characters) and
+// Writes the path (as it was loaded) of the shared object or executable that
+// contains `address` into `buffer` (NUL-terminated, cut to size - 1 characters) and
 // returns the number of characters written; 0 when no module contains the
 // address or the buffer is empty.
 size_t ModuleFileName(const void* address, char* buffer, size_t size);
