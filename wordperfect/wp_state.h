@@ -1,0 +1,81 @@
+// The state of one WordPerfect conversion: the current character and
+// paragraph settings from which every record starts, the working formats of
+// the token writers, and the reader's flags and counters.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/format_records.h"
+#include "wordperfect/wp_prefix.h"
+
+namespace lore {
+
+// The document's current settings. Cleared at the start of every pass,
+// saved and restored around headers, footers and box texts, kept per table
+// column.
+struct WpState {
+  uint8_t attributes = 0;  // CharFormat attribute bits of the current text
+  uint8_t fontNumber = 0;  // index into the font table, 0 = none
+  uint8_t fontFamily = 0;  // low three bits: family 1 to 5
+  uint8_t fontItalic = 0;  // 1 while the font itself is italic
+  uint8_t fontBold = 0;    // 1 while the font itself is bold
+  uint16_t size = 0;       // twentieths of a point
+  uint8_t colour[3] = {};  // red, green, blue
+  int8_t offset = 0;       // twips: -60 superscript, 60 subscript
+  uint16_t lineHeight = 0; // twips, 0 = not set
+  uint16_t lineSpacing = 0;  // low byte whole lines, high byte 256ths
+  uint8_t justification = 0;
+  uint8_t tabCount = 0;    // stops of the document's tab set, 0 = none set
+  TabStop tabs[kMaxTabs] = {};
+  uint32_t redlineSpan = 0;  // open redline span, 0 = none
+};
+
+// Box kinds 0 to 4 of the box group, each with its border defaults.
+constexpr size_t kWpBoxKinds = 5;
+
+// Everything a pass reads and changes. `PassReset` starts a pass from an
+// empty state (the initial codes then fill it); the import-wide counters
+// survive it.
+struct WpConversion {
+  // Taken from the prefix at the start of the pass.
+  WpPrefix prefix;
+
+  WpState state;
+  CharFormat scratchChar;  // argument of the character token writers
+  ParaFormat scratchPara;  // argument of the paragraph token writers; its
+                           // tabs are the working tab set of the paragraph
+  ParaFormat boxDefaults[kWpBoxKinds];
+
+  uint32_t suppressText = 0;  // non-zero: text codes produce nothing
+  uint8_t tableMode = 0;      // 1 from a table's definition to its end
+  uint16_t columnOn = 0;      // between the column on and off codes
+  uint8_t inHeaderFooter = 0;
+  uint8_t lastChar = 0;       // last plain character; 1 = hyphen at a line end
+  uint8_t textSeen = 0;       // a plain character in the current record
+  int16_t indentLeft = 0;     // indent sums of the paragraph, WordPerfect units
+  int16_t indentRight = 0;
+  uint8_t sizeFont = 0;       // font whose point size the size attributes use
+  uint8_t tocTabPending = 0;  // a contents tab to remove at the next 0x9B
+  uint16_t noteNumber = 0;
+
+  // Set when a pass must end: a failing record request, a cancel, a code
+  // byte the reader does not know.
+  int16_t stopCode = 0;
+  // The pass ended because the engine refused a record request.
+  bool engineFailed = false;
+
+  // Import-wide.
+  uint16_t pageCounter = 1;
+  uint32_t recordCounter = 0;  // progress calls made
+  uint32_t progressSpan = 0;   // file size - body start, from the first record start
+
+  void PassReset() {
+    WpConversion fresh;
+    fresh.pageCounter = pageCounter;
+    fresh.recordCounter = recordCounter;
+    fresh.progressSpan = progressSpan;
+    *this = fresh;
+  }
+};
+
+}  // namespace lore
