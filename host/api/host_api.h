@@ -1,0 +1,215 @@
+// The host API: what lorehost and the end-to-end tests use to run filters
+// against the stand-in engine.
+//
+//   lore::host::HostEngine engine;                 // loads lib/loreengine.so
+//   lore::host::Session bank;                      // one host connection
+//   engine.OpenBank(":memory:", bank);             // or a lorebank file
+//   lore::host::FilterLibrary ascii;
+//   ascii.Load("ascii");                           // lib/ascii.so, or a path
+//   lore::host::ConversionLog log;
+//   lore::host::ImportOptions options;             // levels pass + full pass
+//   int16_t result = RunImport(engine, bank, ascii, "notes.txt", options, log);
+//   std::vector<lore::host::RecordView> records;
+//   engine.Records(bank.host, records);
+//   EXPECT_TRUE(engine.OpenHandles(bank.host).empty());
+//
+// Library paths: a bare name such as "ascii" or "loreengine" is looked for
+// as <dir>/<name>.so, where <dir> is the first of these that holds it: the
+// directory given to LibraryDirectorySet, the LORE_LIB_DIR environment
+// variable, ../lib next to the running program (/proc/self/exe), and the
+// build tree's lib folder compiled into this library. A name containing '/'
+// is used as it is.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/api/host_interface.h"
+#include "host/api/host_types.h"
+
+// The filter entry points as the host calls them.
+extern "C" {
+typedef int16_t (*LoreProgressProc)(uint32_t callbackData, int16_t percent, uint32_t count);
+typedef void (*LoreMessageProc)(uint32_t callbackData, const char* text);
+typedef int16_t (*LoreInitFilterProc)(const char* enginePath, uint32_t hostHandle);
+typedef int16_t (*LoreFilterImportProc)(uint32_t lorebank, uint32_t list, const char* recordName,
+                                        const char* sourcePath, uint16_t flags,
+                                        const char* profilePath, LoreProgressProc progress,
+                                        LoreMessageProc message, uint32_t callbackData);
+typedef int16_t (*LoreFilterExportProc)(uint32_t lorebank, uint32_t list, uint32_t firstRecord,
+                                        uint32_t recordCount, const char* outputPath,
+                                        uint16_t flags, const char* profilePath,
+                                        LoreProgressProc progress, LoreMessageProc message,
+                                        uint32_t callbackData);
+}
+
+namespace lore::host {
+
+// FILTERIMPORT flag bits.
+constexpr uint16_t kImportLevels = 0x01;
+constexpr uint16_t kImportText = 0x02;
+constexpr uint16_t kImportFull = 0x04;
+constexpr uint16_t kImportRefuse = 0x10;
+
+// The library folder used for bare names (see above); "" restores the default.
+void LibraryDirectorySet(const std::string& dir);
+// <dir>/<name>.so for a bare name, the name itself when it holds a '/'.
+std::string LibraryPath(const std::string& nameOrPath);
+
+// One host connection: the host handle and the lorebank handle the engine
+// gave for it.
+struct Session {
+  uint32_t host = 0;
+  uint32_t lorebank = 0;
+};
+
+// The engine library, loaded for the host's own use. It keeps its own
+// reference, so a filter's unload after a conversion does not drop the
+// lorebank. Every method forwards to HostInterface (host_interface.h).
+class HostEngine {
+ public:
+  HostEngine() = default;
+  HostEngine(const HostEngine&) = delete;
+  HostEngine& operator=(const HostEngine&) = delete;
+  ~HostEngine();
+
+  // Loads "loreengine" (or the given name or path); false with a reason.
+  bool Load(const std::string& nameOrPath = "loreengine", std::string* error = nullptr);
+  bool loaded() const { return api_ != nullptr; }
+  // The path the filters are given in INITFILTER.
+  const std::string& path() const { return path_; }
+
+  int16_t OpenBank(const std::string& path, Session& session,
+                   const OpenOptions& options = OpenOptions());
+  int16_t CloseBank(const Session& session);
+  int16_t Begin(const Session& s) { return api_->Begin(s.host); }
+  int16_t Commit(const Session& s) { return api_->Commit(s.host); }
+  int16_t Rollback(const Session& s) { return api_->Rollback(s.host); }
+
+  // A record list of the connection, optionally filled with names.
+  int16_t ListCreate(const Session& s, uint32_t& list,
+                     const std::vector<std::string>& names = {});
+  int16_t ListNames(const Session& s, uint32_t list, std::vector<std::string>& names) {
+    return api_->ListNames(s.host, list, names);
+  }
+
+  // Every record's name in order, in a new list (for a whole-bank export).
+  int16_t ListAllRecords(const Session& s, uint32_t& list);
+
+  HostInterface& api() { return *api_; }
+
+  // Shorthands for reading back (see HostInterface).
+  std::vector<RecordView> Records(const Session& s);
+  std::vector<LevelView> Levels(const Session& s);
+  std::vector<DefinitionView> Definitions(const Session& s);
+  std::vector<ResourceView> Resources(const Session& s, uint16_t resourceClass = 0);
+  std::string Title(const Session& s);
+  std::vector<CounterView> Counters(const Session& s);
+  std::vector<std::string> OpenHandles(const Session& s) { return api_->OpenHandles(s.host); }
+  void FailureInject(uint16_t opcode, uint32_t nth, int16_t status) {
+    api_->FailureInject(opcode, nth, status);
+  }
+  void FailuresClear() { api_->FailuresClear(); }
+
+ private:
+  void* module_ = nullptr;
+  HostInterface* api_ = nullptr;
+  std::string path_;
+};
+
+// What the host's callbacks saw during one conversion.
+struct ConversionLog {
+  std::vector<std::string> messages;
+  struct Progress {
+    int16_t percent;
+    uint32_t count;
+  };
+  std::vector<Progress> progress;
+};
+
+// How the host's callbacks behave.
+struct CallbackOptions {
+  // Answer non-zero (cancelValue) at the n-th progress call (1-based); 0: never.
+  uint32_t cancelAtProgress = 0;
+  int16_t cancelValue = 1;
+  // Called after each progress and message callback (lorehost draws its bar
+  // and prints messages here).
+  std::function<void(int16_t percent, uint32_t count)> onProgress;
+  std::function<void(const std::string& text)> onMessage;
+};
+
+// A filter library, loaded with dlopen. Unloaded when destroyed.
+class FilterLibrary {
+ public:
+  FilterLibrary() = default;
+  FilterLibrary(const FilterLibrary&) = delete;
+  FilterLibrary& operator=(const FilterLibrary&) = delete;
+  ~FilterLibrary();
+
+  // Loads lib/<name>.so (or a path); needs INITFILTER and at least one of
+  // FILTERIMPORT and FILTEREXPORT.
+  bool Load(const std::string& nameOrPath, std::string* error = nullptr);
+  void Unload();
+  bool loaded() const { return module_ != nullptr; }
+  bool canImport() const { return import_ != nullptr; }
+  bool canExport() const { return export_ != nullptr; }
+  const std::string& path() const { return path_; }
+  // Any other exported entry (the enumeration callbacks, the QV callbacks).
+  void* Symbol(const char* name) const;
+
+  int16_t Init(const std::string& enginePath, uint32_t hostHandle);
+  // FILTERIMPORT. A null recordName passes a null name; else its text is
+  // copied into a 258-byte buffer first.
+  int16_t Import(uint32_t lorebank, uint32_t list, const std::string* recordName,
+                 const std::string& source, uint16_t flags, const std::string& profile,
+                 const CallbackOptions& callbacks, ConversionLog& log);
+  int16_t Export(uint32_t lorebank, uint32_t list, uint32_t firstRecord, uint32_t recordCount,
+                 const std::string& output, uint16_t flags, const std::string& profile,
+                 const CallbackOptions& callbacks, ConversionLog& log);
+
+ private:
+  void* module_ = nullptr;
+  LoreInitFilterProc init_ = nullptr;
+  LoreFilterImportProc import_ = nullptr;
+  LoreFilterExportProc export_ = nullptr;
+  std::string path_;
+};
+
+// An import as a host runs it: one transaction; INITFILTER before each pass;
+// a levels pass (flags 0x01) and then the full pass (0x04) unless `flags`
+// names other passes; every new record goes to a fresh record list, whose
+// names come back in `records`. A non-zero filter result, or an INITFILTER
+// failure, rolls the transaction back.
+struct ImportOptions {
+  std::vector<uint16_t> passes = {kImportLevels, kImportFull};
+  std::string after;    // the record the new ones follow; "" for none (null name)
+  std::string profile;  // "" for the default host profile (DefaultProfilePath)
+  CallbackOptions callbacks;
+};
+int16_t RunImport(HostEngine& engine, const Session& session, FilterLibrary& filter,
+                  const std::string& source, const ImportOptions& options, ConversionLog& log,
+                  std::vector<std::string>* records = nullptr);
+
+// An export of the records first .. first + count - 1 of the lorebank's
+// order (count 0xFFFFFFFF: through the last record), inside a transaction
+// that is rolled back afterwards (an export changes nothing it keeps).
+struct ExportOptions {
+  uint32_t first = 0;
+  uint32_t count = 0xFFFFFFFFu;
+  uint16_t flags = 0;
+  std::string profile;
+  CallbackOptions callbacks;
+};
+int16_t RunExport(HostEngine& engine, const Session& session, FilterLibrary& filter,
+                  const std::string& output, const ExportOptions& options, ConversionLog& log);
+
+// The host profile that names the stand-in object handler (lib/loreobj.so)
+// for "Bitmap" and "Metafile" under "Object Handlers". Written once into the
+// temporary folder (or the given folder) and its path returned.
+std::string DefaultProfilePath(const std::string& dir = std::string());
+// The profile's text for a handler library path.
+std::string DefaultProfileText(const std::string& handlerPath);
+
+}  // namespace lore::host

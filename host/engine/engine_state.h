@@ -1,0 +1,136 @@
+// The stand-in engine's state: host connections, lorebanks, and the
+// handles it gives out (records and resources open for reading or writing,
+// record lists, work buffers), plus failure injection and request counts.
+// One instance per loaded engine library; the filters' requests and the
+// host's calls reach the same instance.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/api/host_interface.h"
+#include "host/store/lorebank.h"
+
+namespace lore::host {
+
+struct Bank {
+  uint32_t handle = 0;
+  std::string path;  // "" for a lorebank in memory
+  std::unique_ptr<Lorebank> store;
+  uint32_t connections = 0;
+  uint32_t transactionOwner = 0;  // host handle that began the open transaction
+};
+
+struct Connection {
+  uint32_t host = 0;
+  uint32_t bank = 0;  // the lorebank handle
+  bool securityRight = false;
+};
+
+// A record or resource open through a handle. Writers collect their bytes
+// here and store them at close; readers read a copy taken at open, so two
+// handles on one item never disturb each other.
+struct OpenItem {
+  uint32_t host = 0;
+  uint32_t bank = 0;
+  bool writing = false;
+  int64_t recordKey = 0;    // records
+  uint32_t resourceId = 0;  // resources
+  std::string name;         // for the open-handle listing
+  std::string bytes;
+  size_t cursor = 0;
+};
+
+struct RecordList {
+  uint32_t host = 0;
+  std::vector<std::string> names;
+};
+
+struct WorkBuffer {
+  uint32_t host = 0;
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t locks = 0;
+};
+
+class Engine final : public HostInterface {
+ public:
+  static Engine& Get();
+
+  // The body of zqMethod.
+  int16_t Request(void* record);
+
+  // HostInterface.
+  int16_t Open(const std::string& path, const OpenOptions& options, uint32_t& host,
+               uint32_t& lorebank) override;
+  int16_t Close(uint32_t host) override;
+  int16_t Begin(uint32_t host) override;
+  int16_t Commit(uint32_t host) override;
+  int16_t Rollback(uint32_t host) override;
+  int16_t ListCreate(uint32_t host, uint32_t& list) override;
+  int16_t ListAdd(uint32_t host, uint32_t list, const std::string& name) override;
+  int16_t ListNames(uint32_t host, uint32_t list, std::vector<std::string>& names) override;
+  int16_t ListDestroy(uint32_t host, uint32_t list) override;
+  int16_t RecordCreate(uint32_t host, const std::string& after, uint32_t level,
+                       const std::string& text, std::string& name) override;
+  int16_t RecordGroupAdd(uint32_t host, const std::string& record, uint32_t group) override;
+  int16_t LevelCreate(uint32_t host, const std::string& name, uint32_t after,
+                      uint32_t& id) override;
+  int16_t DefinitionCreate(uint32_t host, const DefinitionView& definition,
+                           uint32_t& id) override;
+  int16_t ResourceCreate(uint32_t host, const ResourceView& resource, uint32_t& id) override;
+  int16_t TitleSet(uint32_t host, const std::string& title) override;
+  int16_t Records(uint32_t host, std::vector<RecordView>& out) override;
+  int16_t Levels(uint32_t host, std::vector<LevelView>& out) override;
+  int16_t Definitions(uint32_t host, std::vector<DefinitionView>& out) override;
+  int16_t Resources(uint32_t host, uint16_t resourceClass,
+                    std::vector<ResourceView>& out) override;
+  int16_t Title(uint32_t host, std::string& title) override;
+  int16_t Counters(uint32_t host, std::vector<CounterView>& out) override;
+  int16_t Access(uint32_t host, std::vector<AccessView>& out) override;
+  bool CredentialMatches(uint32_t host, const std::string& user,
+                         const std::string& text) override;
+  void FailureInject(uint16_t opcode, uint32_t nth, int16_t status) override;
+  void FailuresClear() override;
+  uint32_t RequestCount(uint16_t opcode) override;
+  std::vector<std::string> OpenHandles(uint32_t host) override;
+
+  // For the request handlers.
+  Connection* ConnectionFind(uint32_t host);
+  // The store of a connection's lorebank when `lorebank` is its handle.
+  Lorebank* StoreFor(const Connection& conn, uint32_t lorebank);
+  uint32_t HandleNew();
+  std::map<uint32_t, OpenItem>& records() { return records_; }
+  std::map<uint32_t, OpenItem>& resources() { return resources_; }
+  std::map<uint32_t, RecordList>& lists() { return lists_; }
+  std::map<uint16_t, WorkBuffer>& workBuffers() { return workBuffers_; }
+  uint16_t WorkBufferHandleNew();
+  // Stores a writer's bytes; the item stays open.
+  int16_t ItemStore(uint32_t handle, const OpenItem& item, bool isRecord);
+
+ private:
+  Engine() = default;
+  Lorebank* StoreOfHost(uint32_t host);
+  bool InjectedFailure(uint16_t opcode, int16_t& status);
+
+  struct Injection {
+    uint16_t opcode;
+    uint32_t remaining;  // requests of the opcode still to pass before it fires
+    int16_t status;
+  };
+
+  uint32_t nextHandle_ = 0x100;
+  uint16_t nextWorkBuffer_ = 1;
+  std::map<uint32_t, Bank> banks_;
+  std::map<uint32_t, Connection> connections_;
+  std::map<uint32_t, OpenItem> records_;
+  std::map<uint32_t, OpenItem> resources_;
+  std::map<uint32_t, RecordList> lists_;
+  std::map<uint16_t, WorkBuffer> workBuffers_;
+  std::vector<Injection> injections_;
+  std::map<uint16_t, uint32_t> requestCounts_;
+};
+
+}  // namespace lore::host

@@ -1,0 +1,192 @@
+// Records (family 0x7) and record lists (0xA).
+#include "host/engine/request_context.h"
+
+namespace lore::host {
+namespace {
+
+using wire::RecordClose;
+using wire::RecordLevelGet;
+using wire::RecordLevelSet;
+using wire::RecordListAdd;
+using wire::RecordListNameGet;
+using wire::RecordNew;
+using wire::RecordOpen;
+using wire::RecordRead;
+using wire::RecordWrite;
+
+constexpr size_t kRecordNameBufferSize = kRecordNameMax + 1;
+
+OpenItem* RecordHandle(RequestContext& r, uint32_t handle) {
+  auto it = r.engine.records().find(handle);
+  if (it == r.engine.records().end() || it->second.host != r.conn.host) return nullptr;
+  return &it->second;
+}
+
+// A record name from a request: at most 257 characters.
+int16_t RecordNameRead(RequestContext& r, size_t field, std::string& name) {
+  bool wasNull = false;
+  if (!r.Text(field, name, &wasNull) || name.size() > kRecordNameMax) return kStatusTooLong;
+  return wasNull ? kStatusBadArgument : kStatusOk;
+}
+
+int16_t New(RequestContext& r) {
+  Lorebank* store = r.StoreOf(RecordNew::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  void* nameBuffer = r.Address(RecordNew::NameBuffer);
+  if (nameBuffer == nullptr) return kStatusBadArgument;
+  // The name to follow is copied before anything is written: callers pass
+  // one buffer for both.
+  std::string follow;
+  if (!r.Text(RecordNew::FollowName, follow) || follow.size() > kRecordNameMax) {
+    return kStatusTooLong;
+  }
+  std::string name;
+  int64_t key = 0;
+  int16_t status = store->RecordCreate(&follow, r.L(RecordNew::LevelId), name, key);
+  if (status != kStatusOk) return status;
+  status = TextToBuffer(name, nameBuffer, kRecordNameBufferSize);
+  if (status != kStatusOk) return status;
+  uint32_t handle = r.engine.HandleNew();
+  OpenItem& item = r.engine.records()[handle];
+  item.host = r.conn.host;
+  item.bank = r.conn.bank;
+  item.writing = true;
+  item.recordKey = key;
+  item.name = name;
+  r.Store(RecordNew::Handle, handle);
+  return kStatusOk;
+}
+
+int16_t Open(RequestContext& r) {
+  Lorebank* store = r.StoreOf(RecordOpen::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  std::string name;
+  int16_t status = RecordNameRead(r, RecordOpen::RecordName, name);
+  if (status != kStatusOk) return status;
+  int64_t key = 0;
+  uint32_t level = 0;
+  status = store->RecordFind(name, key, level);
+  if (status != kStatusOk) return status;
+  std::string text;
+  // A record still being written reads as far as it is written.
+  bool pending = false;
+  for (const auto& entry : r.engine.records()) {
+    if (entry.second.writing && entry.second.bank == r.conn.bank &&
+        entry.second.recordKey == key) {
+      text = entry.second.bytes;
+      pending = true;
+    }
+  }
+  if (!pending) {
+    status = store->RecordTextGet(key, text);
+    if (status != kStatusOk) return status;
+  }
+  uint32_t handle = r.engine.HandleNew();
+  OpenItem& item = r.engine.records()[handle];
+  item.host = r.conn.host;
+  item.bank = r.conn.bank;
+  item.recordKey = key;
+  item.name = name;
+  item.bytes = std::move(text);
+  r.Store(RecordOpen::Handle, handle);
+  r.Store(RecordOpen::Arg5Out, 0);
+  r.Store(RecordOpen::LevelId, level);
+  return kStatusOk;
+}
+
+int16_t Close(RequestContext& r) {
+  uint32_t handle = r.L(RecordClose::Handle);
+  OpenItem* item = RecordHandle(r, handle);
+  if (item == nullptr) return kStatusNoSuchHandle;
+  int16_t status = kStatusOk;
+  if (item->writing) status = r.engine.ItemStore(handle, *item, true);
+  r.engine.records().erase(handle);
+  return status;
+}
+
+int16_t Read(RequestContext& r) {
+  OpenItem* item = RecordHandle(r, r.L(RecordRead::Handle));
+  if (item == nullptr) return kStatusNoSuchHandle;
+  if (item->writing) return kStatusRefused;
+  uint16_t wanted = r.W(RecordRead::Count);
+  void* buffer = r.Address(RecordRead::Buffer);
+  if (buffer == nullptr && wanted > 0) return kStatusBadArgument;
+  size_t left = item->bytes.size() - item->cursor;
+  size_t n = wanted < left ? wanted : left;
+  if (n > 0) std::memcpy(buffer, item->bytes.data() + item->cursor, n);
+  item->cursor += n;
+  r.Store(RecordRead::Count, n);
+  return kStatusOk;
+}
+
+int16_t Write(RequestContext& r) {
+  OpenItem* item = RecordHandle(r, r.L(RecordWrite::Handle));
+  if (item == nullptr) return kStatusNoSuchHandle;
+  if (!item->writing) return kStatusRefused;
+  uint16_t length = r.W(RecordWrite::Length);
+  const char* data = static_cast<const char*>(r.Address(RecordWrite::Data));
+  if (data == nullptr && length > 0) return kStatusBadArgument;
+  if (length > 0) item->bytes.append(data, length);
+  return kStatusOk;
+}
+
+int16_t LevelGet(RequestContext& r) {
+  Lorebank* store = r.StoreOf(RecordLevelGet::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  std::string name;
+  int16_t status = RecordNameRead(r, RecordLevelGet::RecordName, name);
+  if (status != kStatusOk) return status;
+  int64_t key = 0;
+  uint32_t level = 0;
+  status = store->RecordFind(name, key, level);
+  if (status == kStatusOk) r.Store(RecordLevelGet::LevelId, level);
+  return status;
+}
+
+int16_t LevelSet(RequestContext& r) {
+  Lorebank* store = r.StoreOf(RecordLevelSet::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  std::string name;
+  int16_t status = RecordNameRead(r, RecordLevelSet::RecordName, name);
+  if (status != kStatusOk) return status;
+  return store->RecordLevelSet(name, r.L(RecordLevelSet::LevelId));
+}
+
+}  // namespace
+
+int16_t HandleRecord(RequestContext& r) {
+  switch (r.layout.opcode) {
+    case RecordClose::kLayout.opcode: return Close(r);
+    case RecordLevelGet::kLayout.opcode: return LevelGet(r);
+    case RecordLevelSet::kLayout.opcode: return LevelSet(r);
+    case RecordNew::kLayout.opcode: return New(r);
+    case RecordOpen::kLayout.opcode: return Open(r);
+    case RecordRead::kLayout.opcode: return Read(r);
+    case RecordWrite::kLayout.opcode: return Write(r);
+    default: return kStatusUnsupported;
+  }
+}
+
+int16_t HandleRecordList(RequestContext& r) {
+  const uint16_t op = r.layout.opcode;
+  if (op != RecordListAdd::kLayout.opcode && op != RecordListNameGet::kLayout.opcode) {
+    return kStatusUnsupported;
+  }
+  // Both requests start with the record-list handle.
+  auto it = r.engine.lists().find(r.L(0));
+  if (it == r.engine.lists().end() || it->second.host != r.conn.host) return kStatusNoSuchHandle;
+  std::vector<std::string>& names = it->second.names;
+  if (op == RecordListAdd::kLayout.opcode) {
+    std::string name;
+    int16_t status = RecordNameRead(r, RecordListAdd::RecordName, name);
+    if (status != kStatusOk) return status;
+    names.push_back(name);
+    return kStatusOk;
+  }
+  uint32_t index = r.L(RecordListNameGet::Index);
+  if (index >= names.size()) return kStatusNoSuchHandle;
+  return TextToBuffer(names[index], r.Address(RecordListNameGet::NameBuffer),
+                      kRecordNameBufferSize);
+}
+
+}  // namespace lore::host

@@ -1,0 +1,208 @@
+// Resources (family 0x8).
+#include "host/engine/request_context.h"
+
+namespace lore::host {
+namespace {
+
+using wire::ResourceClose;
+using wire::ResourceCreate;
+using wire::ResourceDelete;
+using wire::ResourceEnum;
+using wire::ResourceFind;
+using wire::ResourceLenGet;
+using wire::ResourceNameGet;
+using wire::ResourceOpen;
+using wire::ResourceRead;
+using wire::ResourceWrite;
+
+constexpr uint16_t kOpenRead = 0;
+constexpr uint16_t kOpenReplace = 1;
+
+OpenItem* ResourceHandle(RequestContext& r, uint32_t handle) {
+  auto it = r.engine.resources().find(handle);
+  if (it == r.engine.resources().end() || it->second.host != r.conn.host) return nullptr;
+  return &it->second;
+}
+
+bool HasWriter(RequestContext& r, uint32_t id) {
+  for (const auto& entry : r.engine.resources()) {
+    if (entry.second.bank == r.conn.bank && entry.second.resourceId == id &&
+        entry.second.writing) {
+      return true;
+    }
+  }
+  return false;
+}
+
+uint32_t OpenHandleNew(RequestContext& r, uint32_t id, const std::string& name, bool writing,
+                       std::string bytes) {
+  uint32_t handle = r.engine.HandleNew();
+  OpenItem& item = r.engine.resources()[handle];
+  item.host = r.conn.host;
+  item.bank = r.conn.bank;
+  item.writing = writing;
+  item.resourceId = id;
+  item.name = name;
+  item.bytes = std::move(bytes);
+  return handle;
+}
+
+int16_t Create(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceCreate::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  std::string name;
+  if (!r.Text(ResourceCreate::Name, name) || name.size() > kNameMax) return kStatusTooLong;
+  uint32_t id = 0;
+  int16_t status = store->ResourceCreate(r.W(ResourceCreate::Class), name,
+                                         r.W(ResourceCreate::Flag), id);
+  if (status != kStatusOk) return status;
+  r.Store(ResourceCreate::Handle, OpenHandleNew(r, id, name, true, std::string()));
+  r.Store(ResourceCreate::Id, id);
+  return kStatusOk;
+}
+
+int16_t Open(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceOpen::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  uint16_t mode = r.W(ResourceOpen::Mode);
+  if (mode != kOpenRead && mode != kOpenReplace) return kStatusBadArgument;
+  uint32_t id = r.L(ResourceOpen::Id);
+  ResourceView resource;
+  int16_t status = store->ResourceGet(id, mode == kOpenRead, resource);
+  if (status != kStatusOk) return status;
+  // One writer at a time; mode 1 starts the data afresh.
+  if (mode == kOpenReplace && HasWriter(r, id)) return kStatusRefused;
+  uint32_t handle = OpenHandleNew(r, id, resource.name, mode == kOpenReplace,
+                                  mode == kOpenRead ? std::move(resource.data) : std::string());
+  r.Store(ResourceOpen::Handle, handle);
+  r.Store(ResourceOpen::Arg4Out, 0);
+  return kStatusOk;
+}
+
+int16_t Close(RequestContext& r) {
+  uint32_t handle = r.L(ResourceClose::Handle);
+  OpenItem* item = ResourceHandle(r, handle);
+  if (item == nullptr) return kStatusNoSuchHandle;
+  int16_t status = kStatusOk;
+  if (item->writing) status = r.engine.ItemStore(handle, *item, false);
+  r.engine.resources().erase(handle);
+  return status;
+}
+
+int16_t Read(RequestContext& r) {
+  OpenItem* item = ResourceHandle(r, r.L(ResourceRead::Handle));
+  if (item == nullptr) return kStatusNoSuchHandle;
+  if (item->writing) return kStatusRefused;
+  uint16_t wanted = r.W(ResourceRead::Count);
+  void* buffer = r.Address(ResourceRead::Buffer);
+  if (buffer == nullptr && wanted > 0) return kStatusBadArgument;
+  size_t left = item->bytes.size() - item->cursor;
+  size_t n = wanted < left ? wanted : left;
+  if (n > 0) std::memcpy(buffer, item->bytes.data() + item->cursor, n);
+  item->cursor += n;
+  r.Store(ResourceRead::Count, n);
+  return kStatusOk;
+}
+
+int16_t Write(RequestContext& r) {
+  OpenItem* item = ResourceHandle(r, r.L(ResourceWrite::Handle));
+  if (item == nullptr) return kStatusNoSuchHandle;
+  if (!item->writing) return kStatusRefused;
+  uint16_t length = r.W(ResourceWrite::Length);
+  const char* data = static_cast<const char*>(r.Address(ResourceWrite::Data));
+  if (data == nullptr && length > 0) return kStatusBadArgument;
+  if (length > 0) item->bytes.append(data, length);
+  return kStatusOk;
+}
+
+int16_t Delete(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceDelete::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  uint32_t id = r.L(ResourceDelete::Id);
+  int16_t status = store->ResourceDelete(id);
+  if (status != kStatusOk) return status;
+  // Every handle on the deleted resource is gone with it.
+  auto& open = r.engine.resources();
+  for (auto it = open.begin(); it != open.end();) {
+    bool same = it->second.bank == r.conn.bank && it->second.resourceId == id;
+    it = same ? open.erase(it) : std::next(it);
+  }
+  return kStatusOk;
+}
+
+int16_t Find(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceFind::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  std::string name;
+  if (!r.Text(ResourceFind::Name, name) || name.size() > kNameMax) return kStatusTooLong;
+  uint32_t id = 0;
+  int16_t status = store->ResourceFind(r.W(ResourceFind::Class), name, id);
+  if (status == kStatusOk) r.Store(ResourceFind::Id, id);
+  return status;
+}
+
+int16_t LenGet(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceLenGet::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  ResourceView resource;
+  int16_t status = store->ResourceGet(r.L(ResourceLenGet::Id), true, resource);
+  if (status != kStatusOk) return status;
+  r.Store(ResourceLenGet::Length, resource.data.size());
+  r.Store(ResourceLenGet::Flag, resource.flag);
+  return kStatusOk;
+}
+
+int16_t NameGet(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceNameGet::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  void* buffer = r.Address(ResourceNameGet::NameBuffer);
+  if (buffer == nullptr) return kStatusBadArgument;
+  ResourceView resource;
+  int16_t status = store->ResourceGet(r.L(ResourceNameGet::Id), false, resource);
+  if (status != kStatusOk) return status;
+  status = TextToBuffer(resource.name, buffer, kTextBufferSize);
+  if (status == kStatusOk) r.Store(ResourceNameGet::Arg4Out, resource.resourceClass);
+  return status;
+}
+
+int16_t Enumerate(RequestContext& r) {
+  Lorebank* store = r.StoreOf(ResourceEnum::LorebankHandle);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  auto callback = reinterpret_cast<ResourceEnumProc>(r.Address(ResourceEnum::Callback));
+  if (callback == nullptr) return kStatusBadArgument;
+  std::string pattern;
+  if (!r.Text(ResourceEnum::Pattern, pattern)) return kStatusTooLong;
+  uint16_t resourceClass = r.W(ResourceEnum::Class);
+  if (resourceClass == 0) return kStatusBadArgument;
+  std::vector<ResourceView> snapshot;
+  int16_t status = store->Resources(resourceClass, false, snapshot);
+  if (status != kStatusOk) return status;
+  const intptr_t userData = reinterpret_cast<intptr_t>(r.Address(ResourceEnum::UserData));
+  for (const ResourceView& resource : snapshot) {
+    if (!PatternMatches(pattern, resource.name)) continue;
+    char name[kTextBufferSize] = {};
+    resource.name.copy(name, kNameMax);
+    if (callback(name, resource.resourceClass, resource.id, 0, userData) != 0) break;
+  }
+  return kStatusOk;
+}
+
+}  // namespace
+
+int16_t HandleResource(RequestContext& r) {
+  switch (r.layout.opcode) {
+    case ResourceClose::kLayout.opcode: return Close(r);
+    case ResourceDelete::kLayout.opcode: return Delete(r);
+    case ResourceFind::kLayout.opcode: return Find(r);
+    case ResourceLenGet::kLayout.opcode: return LenGet(r);
+    case ResourceEnum::kLayout.opcode: return Enumerate(r);
+    case ResourceNameGet::kLayout.opcode: return NameGet(r);
+    case ResourceCreate::kLayout.opcode: return Create(r);
+    case ResourceOpen::kLayout.opcode: return Open(r);
+    case ResourceRead::kLayout.opcode: return Read(r);
+    case ResourceWrite::kLayout.opcode: return Write(r);
+    default: return kStatusUnsupported;
+  }
+}
+
+}  // namespace lore::host

@@ -1,0 +1,245 @@
+// Opening a lorebank, its schema, transactions, identifiers, the title and
+// the counters.
+#include "host/store/lorebank.h"
+
+namespace lore::host {
+namespace {
+
+// Positions of ordered rows (records, levels) are spread out so that an
+// insertion between two rows rarely needs a renumbering.
+constexpr int64_t kPositionGap = int64_t{1} << 32;
+
+// SQLite's page cache is kept small: a conversion streams through it.
+constexpr const char* kPragmas =
+    "PRAGMA cache_size = -2048;"
+    "PRAGMA foreign_keys = OFF;"
+    "PRAGMA synchronous = NORMAL;";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS meta("
+    "  key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS records("
+    "  key INTEGER PRIMARY KEY, pos INTEGER NOT NULL, name TEXT NOT NULL UNIQUE,"
+    "  level INTEGER NOT NULL DEFAULT 0, text BLOB NOT NULL DEFAULT x'');"
+    "CREATE INDEX IF NOT EXISTS records_pos ON records(pos);"
+    "CREATE TABLE IF NOT EXISTS record_groups("
+    "  seq INTEGER PRIMARY KEY, record INTEGER NOT NULL, grp INTEGER NOT NULL,"
+    "  UNIQUE(record, grp));"
+    "CREATE TABLE IF NOT EXISTS levels("
+    "  id INTEGER PRIMARY KEY, pos INTEGER NOT NULL, name TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE IF NOT EXISTS definitions("
+    "  id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, name TEXT NOT NULL,"
+    "  attr1 INTEGER NOT NULL, attr2 INTEGER NOT NULL, text TEXT NOT NULL,"
+    "  UNIQUE(kind, name));"
+    "CREATE TABLE IF NOT EXISTS resources("
+    "  id INTEGER PRIMARY KEY, class INTEGER NOT NULL, name TEXT NOT NULL,"
+    "  flag INTEGER NOT NULL, data BLOB NOT NULL DEFAULT x'', UNIQUE(class, name));"
+    "CREATE TABLE IF NOT EXISTS counters("
+    "  number INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS properties("
+    "  key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS access("
+    "  name TEXT PRIMARY KEY, is_group INTEGER NOT NULL, rights INTEGER NOT NULL,"
+    "  salt BLOB, hash BLOB) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS members("
+    "  member TEXT NOT NULL, grp TEXT NOT NULL, PRIMARY KEY(member, grp)) WITHOUT ROWID;"
+    // Object ids start at 2: id 1 is never handed out.
+    "INSERT OR IGNORE INTO meta(key, value) VALUES('next_id', 2);"
+    "INSERT OR IGNORE INTO meta(key, value) VALUES('next_level', 1);"
+    "INSERT OR IGNORE INTO meta(key, value) VALUES('record_serial', 1);";
+
+constexpr uint32_t kMaxObjectId = 0xFFFFFFFFu;
+
+}  // namespace
+
+int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out) {
+  out.reset();
+  std::unique_ptr<Lorebank> bank(new Lorebank());
+  if (!bank->db_.Open(path, create)) return kStatusStorage;
+  if (!bank->db_.Exec(kPragmas)) return kStatusStorage;
+  int16_t status = bank->CreateSchema();
+  if (status != kStatusOk) return status;
+  out = std::move(bank);
+  return kStatusOk;
+}
+
+int16_t Lorebank::CreateSchema() {
+  return db_.Exec(kSchema) ? kStatusOk : kStatusStorage;
+}
+
+int16_t Lorebank::Begin() {
+  if (inTransaction_) return kStatusRefused;
+  if (!db_.Exec("BEGIN")) return kStatusStorage;
+  inTransaction_ = true;
+  return kStatusOk;
+}
+
+int16_t Lorebank::Commit() {
+  if (!inTransaction_) return kStatusRefused;
+  if (!db_.Exec("COMMIT")) return kStatusStorage;
+  inTransaction_ = false;
+  return kStatusOk;
+}
+
+int16_t Lorebank::Rollback() {
+  if (!inTransaction_) return kStatusRefused;
+  inTransaction_ = false;
+  return db_.Exec("ROLLBACK") ? kStatusOk : kStatusStorage;
+}
+
+int16_t Lorebank::NextObjectId(uint32_t& id) {
+  int64_t next = 0;
+  {
+    Statement get = db_.Use("SELECT value FROM meta WHERE key = 'next_id'");
+    if (!get.Row()) return kStatusStorage;
+    next = get.Int(0);
+  }
+  if (next < 2 || next >= static_cast<int64_t>(kMaxObjectId)) return kStatusRefused;
+  Statement set = db_.Use("UPDATE meta SET value = ?1 WHERE key = 'next_id'");
+  if (!set.Bind(1, next + 1).Run()) return kStatusStorage;
+  id = static_cast<uint32_t>(next);
+  return kStatusOk;
+}
+
+int16_t Lorebank::TitleGet(std::string& title) {
+  Statement get = db_.Use("SELECT value FROM properties WHERE key = 'title'");
+  title.clear();
+  if (get.Row()) {
+    title = get.Text(0);
+    return kStatusOk;
+  }
+  return get.failed() ? kStatusStorage : kStatusOk;
+}
+
+int16_t Lorebank::TitleSet(const std::string& title) {
+  // Callers read the title into 128-byte buffers.
+  if (title.size() >= kTextBufferSize) return kStatusTooLong;
+  Statement set = db_.Use(
+      "INSERT INTO properties(key, value) VALUES('title', ?1)"
+      " ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+  return set.Bind(1, title).Run() ? kStatusOk : kStatusStorage;
+}
+
+int16_t Lorebank::CounterRead(uint16_t number, uint32_t& value) {
+  int64_t stored = 0;
+  {
+    Statement get = db_.Use("SELECT value FROM counters WHERE number = ?1");
+    get.Bind(1, number);
+    if (get.Row()) {
+      stored = get.Int(0);
+    } else if (get.failed()) {
+      return kStatusStorage;
+    }
+  }
+  if (number == kObjectClassCounter) {
+    if (stored >= static_cast<int64_t>(UINT32_MAX)) return kStatusRefused;
+    Statement set = db_.Use(
+        "INSERT INTO counters(number, value) VALUES(?1, ?2)"
+        " ON CONFLICT(number) DO UPDATE SET value = excluded.value");
+    if (!set.Bind(1, number).Bind(2, stored + 1).Run()) return kStatusStorage;
+  }
+  value = static_cast<uint32_t>(stored);
+  return kStatusOk;
+}
+
+int16_t Lorebank::Counters(std::vector<CounterView>& out) {
+  out.clear();
+  Statement all = db_.Use("SELECT number, value FROM counters ORDER BY number");
+  while (all.Row()) {
+    CounterView c;
+    c.number = static_cast<uint16_t>(all.Int(0));
+    c.value = static_cast<uint32_t>(all.Int(1));
+    out.push_back(c);
+  }
+  return all.failed() ? kStatusStorage : kStatusOk;
+}
+
+// Ordered rows: a new row goes right after `afterPos` (at the end when
+// null). The step into the gap is a small share of it, so that a chain of
+// insertions, each after the one before, does not halve the gap every time.
+namespace {
+
+struct PositionSql {
+  const char* last;       // largest position
+  const char* nextAfter;  // smallest position above ?1
+  const char* all;        // every key in order
+  const char* setPos;     // set position ?2 of key ?1
+};
+
+int16_t PositionAfter(Database& db, const PositionSql& sql, const int64_t* afterPos,
+                      int64_t& pos) {
+  if (afterPos == nullptr) {
+    Statement last = db.Use(sql.last);
+    if (!last.Row()) return kStatusStorage;
+    pos = last.Int(0) + kPositionGap;  // MAX is 0 for an empty table
+    return kStatusOk;
+  }
+  int64_t after = *afterPos;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int64_t next = 0;
+    bool hasNext = false;
+    {
+      Statement following = db.Use(sql.nextAfter);
+      following.Bind(1, after);
+      if (following.Row()) {
+        next = following.Int(0);
+        hasNext = true;
+      } else if (following.failed()) {
+        return kStatusStorage;
+      }
+    }
+    if (!hasNext) {
+      pos = after + kPositionGap;
+      return kStatusOk;
+    }
+    int64_t gap = next - after;
+    if (gap >= 2) {
+      int64_t step = gap >= 64 ? gap / 32 : gap / 2;
+      pos = after + step;
+      return kStatusOk;
+    }
+    // The gap is used up: spread every row out again. The caller's position
+    // is a value of the old numbering, so it is looked up afresh by rank.
+    std::vector<std::pair<int64_t, int64_t>> rows;  // key, old position
+    {
+      Statement all = db.Use(sql.all);
+      while (all.Row()) rows.emplace_back(all.Int(0), all.Int(1));
+      if (all.failed()) return kStatusStorage;
+    }
+    int64_t renumbered = after;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      int64_t fresh = static_cast<int64_t>(i + 1) * kPositionGap;
+      if (rows[i].second == after) renumbered = fresh;
+      Statement set = db.Use(sql.setPos);
+      if (!set.Bind(1, rows[i].first).Bind(2, fresh).Run()) return kStatusStorage;
+    }
+    after = renumbered;
+  }
+  return kStatusStorage;
+}
+
+constexpr PositionSql kRecordPositions = {
+    "SELECT COALESCE(MAX(pos), 0) FROM records",
+    "SELECT pos FROM records WHERE pos > ?1 ORDER BY pos LIMIT 1",
+    "SELECT key, pos FROM records ORDER BY pos",
+    "UPDATE records SET pos = ?2 WHERE key = ?1",
+};
+
+constexpr PositionSql kLevelPositions = {
+    "SELECT COALESCE(MAX(pos), 0) FROM levels",
+    "SELECT pos FROM levels WHERE pos > ?1 ORDER BY pos LIMIT 1",
+    "SELECT id, pos FROM levels ORDER BY pos",
+    "UPDATE levels SET pos = ?2 WHERE id = ?1",
+};
+
+}  // namespace
+
+int16_t Lorebank::RecordPositionAfter(const int64_t* afterPos, int64_t& pos) {
+  return PositionAfter(db_, kRecordPositions, afterPos, pos);
+}
+
+int16_t Lorebank::LevelPositionAfter(const int64_t* afterPos, int64_t& pos) {
+  return PositionAfter(db_, kLevelPositions, afterPos, pos);
+}
+
+}  // namespace lore::host

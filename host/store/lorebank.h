@@ -1,0 +1,106 @@
+// A lorebank kept in SQLite: records in order with their levels, groups and
+// QRX text; levels; definitions; resources; the title and counters; users
+// and user groups. The store knows nothing of handles or request records;
+// the engine keeps open records and resources in memory and stores them
+// here at close.
+//
+// Every operation returns an int16_t status (kStatusOk or one of the
+// engine's statuses of host/api/host_types.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/api/host_types.h"
+#include "host/store/sql.h"
+
+namespace lore::host {
+
+class Lorebank {
+ public:
+  // Opens the lorebank at `path` (":memory:" for one in memory). A file that
+  // does not exist is created only when `create` is set.
+  static int16_t Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out);
+
+  Lorebank(const Lorebank&) = delete;
+  Lorebank& operator=(const Lorebank&) = delete;
+
+  // One transaction at a time; Begin inside an open one is refused.
+  int16_t Begin();
+  int16_t Commit();
+  int16_t Rollback();
+  bool inTransaction() const { return inTransaction_; }
+
+  // Records. `after` names the record that the new one follows; null, empty
+  // or an unknown name appends at the end. The new record gets a unique
+  // generated name and empty text.
+  int16_t RecordCreate(const std::string* after, uint32_t level, std::string& name, int64_t& key);
+  int16_t RecordFind(const std::string& name, int64_t& key, uint32_t& level);
+  int16_t RecordTextGet(int64_t key, std::string& text);
+  int16_t RecordTextSet(int64_t key, const std::string& text);
+  int16_t RecordLevelSet(const std::string& name, uint32_t level);
+  int16_t RecordGroupAdd(const std::string& name, uint32_t groupId);
+  // The groups of a record, in order of adding, with their names.
+  int16_t RecordGroups(const std::string& name, std::vector<DefinitionView>& groups);
+  int16_t Records(std::vector<RecordView>& out);
+
+  // Levels: stored levels have non-zero ids; "Normal Level" (id 0) is not
+  // stored but found by name and id. `after` 0 creates at the start.
+  int16_t LevelCreate(const std::string& name, uint32_t after, uint32_t& id);
+  int16_t LevelFind(const std::string& name, uint32_t& id);
+  int16_t LevelName(uint32_t id, std::string& name);
+  int16_t Levels(std::vector<LevelView>& out);  // stored levels in order
+
+  // Definitions of kinds -1 and 2 to 7; names unique within a kind.
+  int16_t DefinitionCreate(int16_t kind, const std::string& name, uint16_t attribute1,
+                           uint16_t attribute2, const std::string& text, uint32_t& id);
+  int16_t DefinitionFind(int16_t kind, const std::string& name, uint32_t& id);
+  int16_t DefinitionGet(uint32_t id, DefinitionView& out);
+  // kind 0 selects every kind; subtype 0 every attribute 1.
+  int16_t Definitions(int16_t kind, uint16_t subtype, std::vector<DefinitionView>& out);
+
+  // Resources; names unique within a class; ids unique across classes (and
+  // across definitions).
+  int16_t ResourceCreate(uint16_t resourceClass, const std::string& name, uint16_t flag,
+                         uint32_t& id);
+  int16_t ResourceFind(uint16_t resourceClass, const std::string& name, uint32_t& id);
+  // The resource without its data when `withData` is false.
+  int16_t ResourceGet(uint32_t id, bool withData, ResourceView& out);
+  int16_t ResourceDataSet(uint32_t id, const std::string& data);
+  int16_t ResourceDelete(uint32_t id);
+  // Resources of a class in creation order; class 0 selects every class.
+  int16_t Resources(uint16_t resourceClass, bool withData, std::vector<ResourceView>& out);
+
+  // The title: refused at 128 characters or more.
+  int16_t TitleGet(std::string& title);
+  int16_t TitleSet(const std::string& title);
+  // Counter 1 advances by one on every read; other counters read their
+  // stored value (0 when never set).
+  int16_t CounterRead(uint16_t number, uint32_t& value);
+  int16_t Counters(std::vector<CounterView>& out);
+
+  // Users and user groups.
+  int16_t AccessCreate(const std::string& name, bool group, uint32_t rights);
+  // Stores the user's credential as a salted hash.
+  int16_t AccessCredentialSet(const std::string& user, const std::string& text);
+  bool AccessCredentialMatches(const std::string& user, const std::string& text);
+  int16_t AccessMemberAdd(const std::string& member, const std::string& group);
+  int16_t Access(std::vector<AccessView>& out);
+
+ private:
+  Lorebank() = default;
+  int16_t CreateSchema();
+  int16_t NextObjectId(uint32_t& id);
+  int16_t NextRecordName(std::string& name);
+  // Finds an order position right after `afterPos` (or at the end) in a
+  // table of ordered rows, renumbering when the gap is used up.
+  int16_t RecordPositionAfter(const int64_t* afterPos, int64_t& pos);
+  int16_t LevelPositionAfter(const int64_t* afterPos, int64_t& pos);
+
+  Database db_;
+  bool inTransaction_ = false;
+};
+
+}  // namespace lore::host

@@ -1,0 +1,70 @@
+// Prepared statements over one SQLite connection. Every statement is
+// prepared once, kept in a cache keyed by its (constant) SQL text, and used
+// through a scoped handle that binds parameters and resets it afterwards:
+// texts from documents only ever travel as bound values.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace lore::host {
+
+class Statement {
+ public:
+  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  ~Statement();
+
+  bool ok() const { return stmt_ != nullptr; }
+
+  Statement& Bind(int index, int64_t value);
+  Statement& Bind(int index, const std::string& text);
+  Statement& BindBlob(int index, const std::string& bytes);
+  Statement& BindNull(int index);
+
+  // One step: true when a row is ready. Done() tells a clean end from an error.
+  bool Row();
+  // Runs a statement that returns no rows; true on success.
+  bool Run();
+  bool failed() const { return failed_; }
+
+  int64_t Int(int column) const;
+  std::string Text(int column) const;
+  std::string Blob(int column) const;
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  bool failed_ = false;
+};
+
+class Database {
+ public:
+  Database() = default;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+  ~Database();
+
+  // Opens (or creates, when `create`) the database; false on failure.
+  bool Open(const std::string& path, bool create);
+  sqlite3* handle() const { return db_; }
+
+  // The cached statement for `sql`, which must be a string literal (its
+  // address is the cache key). A statement that fails to prepare is not ok.
+  Statement Use(const char* sql);
+
+  // Runs constant SQL text without parameters (schema, pragmas, transactions).
+  bool Exec(const char* sql);
+  int64_t LastRowId() const;
+  int Changes() const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> cache_;
+};
+
+}  // namespace lore::host
