@@ -1,0 +1,187 @@
+// Imports the corpus's largest WordPerfect document again and again and
+// prints documents per second and MB/s: in this process through the host API,
+// as whole `lorehost import` processes when lorehost is built, and for
+// wpd2text on the same file when it is installed, with the ratio.
+//
+//   perfectin_bench [file] [seconds]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/api/host_api.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Rate {
+  double documents = 0;  // per second
+  double megabytes = 0;  // per second
+  long peakKb = 0;       // largest child resident set, whole-process runs only
+};
+
+bool IsWordPerfect5(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  unsigned char h[12] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  return in && h[0] == 0xFF && h[1] == 'W' && h[2] == 'P' && h[3] == 'C' && h[8] == 1 && h[9] == 0x0A &&
+         h[10] == 0 && h[11] <= 1;
+}
+
+fs::path LargestCorpusFile() {
+  fs::path best;
+  uintmax_t bestSize = 0;
+  const fs::path dir = fs::path(LORE_CORPUS_DIR) / "wp5";
+  if (!fs::exists(dir)) return best;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (!e.is_regular_file() || !IsWordPerfect5(e.path())) continue;
+    if (e.file_size() > bestSize) {
+      bestSize = e.file_size();
+      best = e.path();
+    }
+  }
+  return best;
+}
+
+Rate RateOf(size_t runs, double seconds, uintmax_t bytes) {
+  Rate r;
+  r.documents = runs / seconds;
+  r.megabytes = r.documents * static_cast<double>(bytes) / 1e6;
+  return r;
+}
+
+// Runs argv with its output thrown away; false when it cannot start or fails.
+bool RunQuiet(const std::vector<std::string>& args, long* peakKb) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  if (peakKb && usage.ru_maxrss > *peakKb) *peakKb = usage.ru_maxrss;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+template <typename Run>
+bool Measure(double seconds, uintmax_t bytes, Run&& run, Rate& rate) {
+  size_t runs = 0;
+  const auto start = Clock::now();
+  double elapsed = 0;
+  do {
+    if (!run()) return false;
+    ++runs;
+    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  } while (elapsed < seconds);
+  rate = RateOf(runs, elapsed, bytes);
+  return true;
+}
+
+void Print(const char* what, const Rate& r) {
+  std::printf("%-28s %9.1f documents/s %8.2f MB/s", what, r.documents, r.megabytes);
+  if (r.peakKb) std::printf("   peak %ld KB", r.peakKb);
+  std::printf("\n");
+}
+
+bool OnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string dirs = path;
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    if (access((dirs.substr(at, end - at) + "/" + program).c_str(), X_OK) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path file = argc > 1 ? fs::path(argv[1]) : LargestCorpusFile();
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
+  if (file.empty() || !fs::exists(file)) {
+    std::fprintf(stderr, "perfectin_bench: no WordPerfect file (corpus at %s)\n", LORE_CORPUS_DIR);
+    return 1;
+  }
+  const uintmax_t bytes = fs::file_size(file);
+  std::printf("%s, %ju bytes, %.1f s per measure\n", file.c_str(), bytes, seconds);
+
+  lore::host::HostEngine engine;
+  lore::host::FilterLibrary filter;
+  std::string error;
+  if (!engine.Load("loreengine", &error) || !filter.Load("perfectin", &error)) {
+    std::fprintf(stderr, "perfectin_bench: %s\n", error.c_str());
+    return 1;
+  }
+  Rate inProcess;
+  const bool ok = Measure(seconds, bytes, [&] {
+    lore::host::Session session;
+    if (engine.OpenBank(":memory:", session) != 0) return false;
+    lore::host::ImportOptions options;
+    lore::host::ConversionLog log;
+    const int16_t result = lore::host::RunImport(engine, session, filter, file.string(), options, log);
+    engine.CloseBank(session);
+    return result == 0;
+  }, inProcess);
+  if (!ok) {
+    std::fprintf(stderr, "perfectin_bench: the import failed\n");
+    return 1;
+  }
+  Print("perfectin (in process)", inProcess);
+
+  Rate whole;
+  bool haveWhole = false;
+  const std::string lorehost = std::string(LORE_BIN_DIR) + "/lorehost";
+  if (access(lorehost.c_str(), X_OK) == 0) {
+    const std::string bank = "/tmp/perfectin_bench_" + std::to_string(getpid()) + ".lbk";
+    long peak = 0;
+    haveWhole = Measure(seconds, bytes, [&] {
+      fs::remove(bank);
+      return RunQuiet({lorehost, "import", "perfectin", file.string(), bank}, &peak);
+    }, whole);
+    whole.peakKb = peak;
+    fs::remove(bank);
+    if (haveWhole) Print("lorehost import perfectin", whole);
+    else std::printf("lorehost import perfectin: failed to run\n");
+  }
+
+  if (OnPath("wpd2text")) {
+    Rate peer;
+    long peak = 0;
+    if (Measure(seconds, bytes, [&] { return RunQuiet({"wpd2text", file.string()}, &peak); }, peer)) {
+      peer.peakKb = peak;
+      Print("wpd2text", peer);
+      const Rate& ours = haveWhole ? whole : inProcess;
+      std::printf("ratio (%s / wpd2text): %.2f\n", haveWhole ? "whole process" : "in process",
+                  ours.documents / peer.documents);
+    } else {
+      std::printf("wpd2text: failed to run\n");
+    }
+  } else {
+    std::printf("wpd2text: not installed\n");
+  }
+  return 0;
+}
