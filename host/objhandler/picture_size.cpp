@@ -38,7 +38,7 @@ uint16_t ToTwips(int64_t units, int64_t unitsPerInch) {
 
 // Dots per inch from a bitmap's pixels per metre, or the fallback.
 int64_t Resolution(uint32_t pelsPerMeter, uint16_t fallback) {
-  int64_t dpi = static_cast<int64_t>(pelsPerMeter) * 254 / 10000;
+  int64_t dpi = (static_cast<int64_t>(pelsPerMeter) * 254 + 5000) / 10000;  // rounded
   return dpi > 0 ? dpi : fallback;
 }
 
