@@ -1,21 +1,14 @@
 #include "framework/object_callbacks.h"
 
 #include "engine/requests.h"
+#include "framework/import_shell.h"
 
 namespace lore {
 namespace {
 
-constexpr int16_t kEngineNoSuchId = -12;
-constexpr int16_t kEngineRefusedStatus = -126;
-
 // The callbacks' result for an engine status: 0, 2 for "no such id or
 // handle", 3 for "refused", 1 for anything else.
-int16_t QvStatus(int16_t status) {
-  if (status == 0) return 0;
-  if (status == kEngineNoSuchId) return 2;
-  if (status == kEngineRefusedStatus) return 3;
-  return 1;
-}
+constexpr int16_t QvStatus(int16_t status) { return EngineStatusMap(status); }
 
 // A callback given no lorebank or no out-value answers as the engine does
 // for an unknown id.
