@@ -20,16 +20,13 @@ int16_t BuilderStatus(int16_t status) {
 }
 
 bool BuilderNameRefused(const char* name) {
-  return name == nullptr || std::memchr(name, '\0', kBuilderNameSize) == nullptr;
+  return name == nullptr || strnlen(name, kBuilderNameSize) == kBuilderNameSize;
 }
 
 void BuilderNameCopy(char (&out)[kBuilderNameSize], const char* name) {
   std::memset(out, 0, sizeof out);
   if (!name) return;
-  const void* end = std::memchr(name, '\0', kBuilderNameSize);
-  const size_t n = end ? static_cast<size_t>(static_cast<const char*>(end) - name)
-                       : kBuilderNameSize - 1;
-  std::memcpy(out, name, n);
+  std::memcpy(out, name, strnlen(name, kBuilderNameSize - 1));
 }
 
 bool NameEqualsNoCase(const char* a, const char* b) {

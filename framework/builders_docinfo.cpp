@@ -41,9 +41,11 @@ int16_t SummaryLengthSet(SummaryItem& item, uint32_t length) {
 }
 
 int16_t SummaryNameSet(SummaryItem& item, const char* name) {
-  if (!name || std::memchr(name, '\0', kSummaryNameSize) == nullptr) return kBuildRefused;
+  if (!name) return kBuildRefused;
+  const size_t length = strnlen(name, kSummaryNameSize);
+  if (length == kSummaryNameSize) return kBuildRefused;
   std::memset(item.name, 0, sizeof item.name);
-  std::memcpy(item.name, name, std::strlen(name));
+  std::memcpy(item.name, name, length);
   return kBuildOk;
 }
 
