@@ -45,8 +45,18 @@ int16_t WpBodyPass(WpReader& r) {
       WpByteWrite(0);
     }
     OutputFlush();
-    if (RecordClose(ctx->recordHandle, 0) != 0) r.conv.engineFailed = true;
+    if (RecordClose(ctx->recordHandle, 0) != 0) {
+      r.conv.engineFailed = true;
+      r.conv.recordUnclosed = true;
+      r.conv.unclosedRecord = ctx->recordHandle;
+    }
     ctx->textOn = 0;
+  }
+  // A record the engine would not close is asked once more, so that the
+  // conversion leaves nothing open when the engine can close it at all.
+  if (r.conv.recordUnclosed) {
+    RecordClose(r.conv.unclosedRecord, 0);
+    r.conv.recordUnclosed = false;
   }
   return 0;
 }

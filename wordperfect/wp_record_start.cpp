@@ -117,6 +117,8 @@ int16_t WpRecordStart(WpReader& r) {
     ctx->textOn = 0;
     if (status != 0) {
       c.engineFailed = true;
+      c.recordUnclosed = true;
+      c.unclosedRecord = ctx->recordHandle;
       return status;
     }
   }

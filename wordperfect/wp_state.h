@@ -63,6 +63,9 @@ struct WpConversion {
   int16_t stopCode = 0;
   // The pass ended because the engine refused a record request.
   bool engineFailed = false;
+  // A record whose close was refused; closed again when the pass ends.
+  bool recordUnclosed = false;
+  uint32_t unclosedRecord = 0;
 
   // Import-wide.
   uint16_t pageCounter = 1;

@@ -215,7 +215,8 @@ TEST(WpImport, HeadersThatAreNotImported) {
   const Case cases[] = {
       {"6.x", with(10, 2), 3},
       {"minor version 2", with(11, 2), 3},
-      {"WordPerfect 4.2", Bytes{0xCB, 0x0A, 0x01, 0xF6, 'a', 'b'}, 3},
+      {"WordPerfect 4.2", Bytes{0xCB, 0x0A, 0x01, 0xF6, 'a', 'b', 'c', 'd', 0x0A, 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l'}, 3},
+      {"a short file is a header that cannot be read", Bytes{0xCB, 0x0A, 0x01, 0xF6, 'a', 'b'}, 2},
       {"protected", with(12, 7), 4},
       {"ten bytes", Bytes(good.begin(), good.begin() + 10), 2},
       {"empty", Bytes{}, 2},
