@@ -1,0 +1,42 @@
+// FILTEREXPORT, the entry point through which the host exports the records
+// it selected into one foreign document, and the writer main that each
+// export filter supplies.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/filter_context.h"
+
+namespace lore {
+
+class TokenWriter;
+
+// The result when the output file exists already or cannot be created.
+constexpr int16_t kExportOutputRefused = -101;
+
+// The writer main of the filter, defined once per export deliverable in its
+// binding: walks the selection (CurrentContext->firstRecord, recordCount),
+// writes DocumentFile, and returns 0 (done or cancelled) or the writer's own
+// failure (2 for a short write).
+int16_t DocumentExport();
+
+// Gives the running export's stream reader (CurrentContext->reader) the
+// writer whose HostByteGet feeds it; null detaches it. Outside an export call
+// it does nothing.
+void ExportReaderAttach(TokenWriter* writer);
+
+}  // namespace lore
+
+extern "C" {
+
+// Creates the output file exclusively, builds the call's filter context,
+// allocates the engine work buffer and runs DocumentExport. -101 when the
+// output file exists or cannot be created (nothing else is touched), the
+// engine's status when the work buffer cannot be had, else the writer's
+// result, or 2 when the output's last bytes could not be written.
+__attribute__((visibility("default"))) int16_t FILTEREXPORT(
+    uint32_t lorebankHandle, uint32_t listHandle, uint32_t firstRecord, uint32_t recordCount,
+    const char* outputPath, uint16_t flags, const char* profilePath,
+    lore::ProgressProc progressProc, lore::MessageProc messageProc, uint32_t callbackData);
+
+}  // extern "C"
