@@ -2,6 +2,7 @@
 #include "tests/engine/recording_engine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -147,10 +148,7 @@ void Defaults(State& s, uint8_t* r, const RequestLayout& layout) {
       break;
     case RecordNew::kLayout.opcode: {
       char* buffer = static_cast<char*>(FieldAddress(r, layout, RecordNew::NameBuffer));
-      if (buffer != nullptr) {
-        const std::string name = "R" + std::to_string(++s.record_names);
-        std::memcpy(buffer, name.c_str(), name.size() + 1);
-      }
+      if (buffer != nullptr) std::snprintf(buffer, 16, "R%u", ++s.record_names);
       break;
     }
     case RecordRead::kLayout.opcode:
