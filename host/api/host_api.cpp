@@ -25,6 +25,13 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A regular file of this user's (a shared temporary folder may hold a file
+// of the same name planted by someone else).
+bool IsOwnFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
+}
+
 std::string ProgramLibDir() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -163,11 +170,9 @@ int16_t HostEngine::ListCreate(const Session& s, uint32_t& list,
 }
 
 int16_t HostEngine::ListAllRecords(const Session& s, uint32_t& list) {
-  std::vector<RecordView> records;
-  int16_t status = api_->Records(s.host, records);
-  if (status != kStatusOk) return status;
   std::vector<std::string> names;
-  for (const RecordView& r : records) names.push_back(r.name);
+  int16_t status = api_->RecordNames(s.host, names);
+  if (status != kStatusOk) return status;
   return ListCreate(s, list, names);
 }
 
@@ -369,14 +374,20 @@ std::string DefaultProfilePath(const std::string& dir) {
   std::snprintf(name, sizeof name, "/lorehost-%u-%08lx.ini", static_cast<unsigned>(getuid()),
                 hash & 0xFFFFFFFFul);
   const std::string path = folder + name;
-  if (IsFile(path)) return path;
+  if (IsOwnFile(path)) return path;
   const std::string temp = path + "." + std::to_string(getpid());
-  if (FILE* f = std::fopen(temp.c_str(), "wb")) {
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+  std::remove(temp.c_str());
+  FILE* f = std::fopen(temp.c_str(), "wbx");  // exclusive: never through a planted link
+  if (f == nullptr) return path;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return path;
   }
-  return path;
+  if (std::rename(temp.c_str(), path.c_str()) == 0 && IsOwnFile(path)) return path;
+  // The shared name is someone else's: this process keeps its own copy.
+  return temp;
 }
 
 }  // namespace lore::host

@@ -54,6 +54,8 @@ class HostInterface {
 
   // Reading back.
   virtual int16_t Records(uint32_t host, std::vector<RecordView>& out) = 0;
+  // The record names alone, in order (no texts are read).
+  virtual int16_t RecordNames(uint32_t host, std::vector<std::string>& out) = 0;
   virtual int16_t Levels(uint32_t host, std::vector<LevelView>& out) = 0;
   virtual int16_t Definitions(uint32_t host, std::vector<DefinitionView>& out) = 0;
   // Class 0: every class, in creation order.

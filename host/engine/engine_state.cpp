@@ -112,7 +112,8 @@ int16_t Engine::Close(uint32_t host) {
   if (conn == nullptr) return kStatusNoConnection;
   uint32_t bankHandle = conn->bank;
   // What writers still hold is stored, so that nothing written is lost to a
-  // filter that forgot a close.
+  // filter that forgot a close (a transaction left open is rolled back
+  // below, and their bytes with it).
   for (auto* items : {&records_, &resources_}) {
     for (auto it = items->begin(); it != items->end();) {
       if (it->second.host == host) {
@@ -134,6 +135,7 @@ int16_t Engine::Close(uint32_t host) {
   if (bankIt != banks_.end()) {
     Bank& bank = bankIt->second;
     if (bank.transactionOwner == host) {
+      HandlesOfBankDrop(bankHandle);
       bank.store->Rollback();
       bank.transactionOwner = 0;
     }
@@ -176,7 +178,16 @@ int16_t Engine::Rollback(uint32_t host) {
   Bank& bank = banks_[conn->bank];
   if (bank.transactionOwner != host) return kStatusRefused;
   bank.transactionOwner = 0;
+  HandlesOfBankDrop(conn->bank);
   return bank.store->Rollback();
+}
+
+void Engine::HandlesOfBankDrop(uint32_t bank) {
+  for (auto* items : {&records_, &resources_}) {
+    for (auto it = items->begin(); it != items->end();) {
+      it = it->second.bank == bank ? items->erase(it) : std::next(it);
+    }
+  }
 }
 
 int16_t Engine::ListCreate(uint32_t host, uint32_t& list) {
@@ -252,6 +263,11 @@ int16_t Engine::TitleSet(uint32_t host, const std::string& title) {
 int16_t Engine::Records(uint32_t host, std::vector<RecordView>& out) {
   Lorebank* store = StoreOfHost(host);
   return store == nullptr ? kStatusNoConnection : store->Records(out);
+}
+
+int16_t Engine::RecordNames(uint32_t host, std::vector<std::string>& out) {
+  Lorebank* store = StoreOfHost(host);
+  return store == nullptr ? kStatusNoConnection : store->RecordNames(out);
 }
 
 int16_t Engine::Levels(uint32_t host, std::vector<LevelView>& out) {

@@ -83,6 +83,7 @@ class Engine final : public HostInterface {
   int16_t ResourceCreate(uint32_t host, const ResourceView& resource, uint32_t& id) override;
   int16_t TitleSet(uint32_t host, const std::string& title) override;
   int16_t Records(uint32_t host, std::vector<RecordView>& out) override;
+  int16_t RecordNames(uint32_t host, std::vector<std::string>& out) override;
   int16_t Levels(uint32_t host, std::vector<LevelView>& out) override;
   int16_t Definitions(uint32_t host, std::vector<DefinitionView>& out) override;
   int16_t Resources(uint32_t host, uint16_t resourceClass,
@@ -113,6 +114,9 @@ class Engine final : public HostInterface {
  private:
   Engine() = default;
   Lorebank* StoreOfHost(uint32_t host);
+  // Drops every record and resource handle on a lorebank (after a rollback
+  // the rows they stood for may be gone or reused).
+  void HandlesOfBankDrop(uint32_t bank);
   bool InjectedFailure(uint16_t opcode, int16_t& status);
 
   struct Injection {

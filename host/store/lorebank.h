@@ -45,6 +45,7 @@ class Lorebank {
   // The groups of a record, in order of adding, with their names.
   int16_t RecordGroups(const std::string& name, std::vector<DefinitionView>& groups);
   int16_t Records(std::vector<RecordView>& out);
+  int16_t RecordNames(std::vector<std::string>& out);
 
   // Levels: stored levels have non-zero ids; "Normal Level" (id 0) is not
   // stored but found by name and id. `after` 0 creates at the start.

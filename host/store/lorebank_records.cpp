@@ -129,6 +129,13 @@ int16_t Lorebank::RecordGroups(const std::string& name, std::vector<DefinitionVi
   return all.failed() ? kStatusStorage : kStatusOk;
 }
 
+int16_t Lorebank::RecordNames(std::vector<std::string>& out) {
+  out.clear();
+  Statement all = db_.Use("SELECT name FROM records ORDER BY pos");
+  while (all.Row()) out.push_back(all.Text(0));
+  return all.failed() ? kStatusStorage : kStatusOk;
+}
+
 int16_t Lorebank::Records(std::vector<RecordView>& out) {
   out.clear();
   std::vector<int64_t> keys;

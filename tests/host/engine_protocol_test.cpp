@@ -160,8 +160,14 @@ TEST_F(EngineGuards, RollbackUndoesAConversionAndCommitKeepsIt) {
   uint32_t h = 0;
   ASSERT_EQ(RecordNew(bank_.lorebank, nullptr, 0, name, &h), 0);
   ASSERT_EQ(RecordClose(h, 0), 0);
+  uint32_t stale = 0;
+  ASSERT_EQ(RecordNew(bank_.lorebank, nullptr, 0, name, &stale), 0);
+  ASSERT_EQ(RecordWrite(stale, "undone", 6), 0);
   ASSERT_EQ(engine_.Rollback(bank_), kStatusOk);
   EXPECT_TRUE(engine_.Records(bank_).empty());
+  // A handle of the undone work is gone: it cannot overwrite a later record.
+  EXPECT_EQ(RecordWrite(stale, "x", 1), kStatusNoSuchHandle);
+  EXPECT_TRUE(engine_.OpenHandles(bank_).empty());
   ASSERT_EQ(engine_.Begin(bank_), kStatusOk);
   ASSERT_EQ(RecordNew(bank_.lorebank, nullptr, 0, name, &h), 0);
   ASSERT_EQ(RecordWrite(h, "x", 1), 0);
