@@ -301,9 +301,9 @@ int16_t RunImport(HostEngine& engine, const Session& session, FilterLibrary& fil
                            options.callbacks, log);
     if (result != 0) break;
   }
-  if (result == 0) {
+  if (result == 0 || options.keepOnFailure) {
     status = engine.Commit(session);
-    if (status != kStatusOk) result = status;
+    if (status != kStatusOk && result == 0) result = status;
   } else {
     engine.Rollback(session);
   }

@@ -181,9 +181,11 @@ class FilterLibrary {
 // a levels pass (flags 0x01) and then the full pass (0x04) unless `flags`
 // names other passes; every new record goes to a fresh record list, whose
 // names come back in `records`. A non-zero filter result, or an INITFILTER
-// failure, rolls the transaction back.
+// failure, rolls the transaction back unless `keepOnFailure` is set (then
+// what the filter made before it failed is committed).
 struct ImportOptions {
   std::vector<uint16_t> passes = {kImportLevels, kImportFull};
+  bool keepOnFailure = false;
   std::string after;    // the record the new ones follow; "" for none (null name)
   std::string profile;  // "" for the default host profile (DefaultProfilePath)
   CallbackOptions callbacks;

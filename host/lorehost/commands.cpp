@@ -104,6 +104,7 @@ int Import(HostEngine& engine, const Session& session, const std::string& filter
   import.passes = options.passes;
   import.after = options.after;
   import.profile = options.profile;
+  import.keepOnFailure = options.keepPartial;
   import.callbacks = Callbacks(bar);
   ConversionLog log;
   std::vector<std::string> made;
@@ -111,8 +112,10 @@ int Import(HostEngine& engine, const Session& session, const std::string& filter
   bar.Finish();
   ReportOpenHandles(engine, session, filterName);
   if (result != 0) {
-    std::fprintf(stderr, "lorehost: %s import of %s failed with %d; the lorebank is unchanged\n",
-                 filterName.c_str(), source.c_str(), result);
+    std::fprintf(stderr, "lorehost: %s import of %s failed with %d; %s\n", filterName.c_str(),
+                 source.c_str(), result,
+                 options.keepPartial ? "the records made so far are kept"
+                                     : "the lorebank is unchanged");
     return ExitFor(result);
   }
   if (!options.quiet) std::fprintf(stderr, "lorehost: %zu records imported\n", made.size());

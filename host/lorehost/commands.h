@@ -25,6 +25,7 @@ struct HostOptions {
   uint32_t count = 0xFFFFFFFFu;  // export: number of records (all)
   uint16_t exportFlags = 0;
   bool force = false;            // export: replace an existing output file
+  bool keepPartial = false;      // import: keep what a failed import made
   bool quiet = false;            // no progress bar
   bool showHandles = true;       // report handles a filter left open
 };

@@ -18,6 +18,7 @@ constexpr const char* kUsage =
     "      --passes LIST   flag words of the passes, e.g. 1,4 (default: 1,4 =\n"
     "                      a levels pass, then the full import)\n"
     "      --after NAME    the record the new records follow (default: the end)\n"
+    "      --keep-partial  keep what a failed import made (default: roll back)\n"
     "  lorehost export [options] FILTER BANK OUTPUT\n"
     "      export the records of BANK into OUTPUT (must not exist, see --force)\n"
     "      --first N       index of the first record (default 0)\n"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
         if (number > 0xFFFF) return Usage("bad --flags");
         options.exportFlags = static_cast<uint16_t>(number);
       }
+    } else if (arg == "--keep-partial") {
+      options.keepPartial = true;
     } else if (arg == "--force") {
       options.force = true;
     } else if (arg == "--quiet" || arg == "-q") {

@@ -118,6 +118,13 @@ TEST_F(HostConversion, FailedImportIsRolledBack) {
   EXPECT_EQ(RunImport(engine_, bank_, filter_, source_, ImportOptions(), log), 2);
   EXPECT_TRUE(engine_.Records(bank_).empty());
   EXPECT_TRUE(engine_.Levels(bank_).empty());
+  // Kept on request: the first record and the level stay.
+  engine_.FailureInject(0x705, 2, -77);
+  ImportOptions keep;
+  keep.keepOnFailure = true;
+  EXPECT_EQ(RunImport(engine_, bank_, filter_, source_, keep, log), 2);
+  EXPECT_EQ(engine_.Records(bank_).size(), 1u);
+  EXPECT_EQ(engine_.Levels(bank_).size(), 1u);
   engine_.FailuresClear();
 }
 
