@@ -13,6 +13,8 @@ const char kText[] = "Text";
 const char kStart[] = "";
 const char kPattern[] = "*";
 char buffer[300];
+// A write's length: inside the buffer, and distinct from other values.
+constexpr uint16_t kDataLength = 0x012B;
 DatabaseInfo info;
 // Variables the requests write to; their content does not matter here.
 uint16_t w;
@@ -171,8 +173,8 @@ const std::vector<RequestRow>& RequestRows() {
        },
        {Lf(12, L1), Lf(16, L2)}},
       {"RecordOp70A", 0x70A, 24, [] { return RecordOp70A(L1, L2, &l); }, {Lf(12, L1), Lf(16, L2)}},
-      {"RecordWrite", 0x70B, 26, [] { return RecordWrite(L1, kText, W3); },
-       {Lf(12, L1), Af(16, A(kText)), Wf(24, W3)}},
+      {"RecordWrite", 0x70B, 26, [] { return RecordWrite(L1, buffer, kDataLength); },
+       {Lf(12, L1), Af(16, A(buffer)), Wf(24, kDataLength)}},
       {"RecordOp70C", 0x70C, 20, [] { return RecordOp70C(L1, L2); }, {Lf(12, L1), Lf(16, L2)}},
       // Resources.
       {"ResourceClose", 0x800, 16, [] { return ResourceClose(L1); }, {Lf(12, L1)}},
@@ -212,8 +214,8 @@ const std::vector<RequestRow>& RequestRows() {
        {Lf(12, L1), Lf(16, L2)}},
       {"ResourceOp80C", 0x80C, 24, [] { return ResourceOp80C(L1, L2, &l); },
        {Lf(12, L1), Lf(16, L2)}},
-      {"ResourceWrite", 0x80D, 26, [] { return ResourceWrite(L1, kText, W3); },
-       {Lf(12, L1), Af(16, A(kText)), Wf(24, W3)}},
+      {"ResourceWrite", 0x80D, 26, [] { return ResourceWrite(L1, buffer, kDataLength); },
+       {Lf(12, L1), Af(16, A(buffer)), Wf(24, kDataLength)}},
       // Access.
       {"AccessOp900", 0x900, 30, [] { return AccessOp900(L1, L2, 5, &l, &l2); },
        {Lf(12, L1), Lf(16, L2), Wf(20, 1)}},
