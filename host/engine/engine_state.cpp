@@ -98,8 +98,7 @@ int16_t Engine::Open(const std::string& path, const OpenOptions& options, uint32
   return kStatusOk;
 }
 
-int16_t Engine::ItemStore(uint32_t handle, const OpenItem& item, bool isRecord) {
-  (void)handle;
+int16_t Engine::ItemStore(const OpenItem& item, bool isRecord) {
   auto bankIt = banks_.find(item.bank);
   if (bankIt == banks_.end()) return kStatusNoSuchHandle;
   Lorebank& store = *bankIt->second.store;
@@ -117,7 +116,7 @@ int16_t Engine::Close(uint32_t host) {
   for (auto* items : {&records_, &resources_}) {
     for (auto it = items->begin(); it != items->end();) {
       if (it->second.host == host) {
-        if (it->second.writing) ItemStore(it->first, it->second, items == &records_);
+        if (it->second.writing) ItemStore(it->second, items == &records_);
         it = items->erase(it);
       } else {
         ++it;
@@ -147,7 +146,9 @@ int16_t Engine::Close(uint32_t host) {
 int16_t Engine::Begin(uint32_t host) {
   Connection* conn = ConnectionFind(host);
   if (conn == nullptr) return kStatusNoConnection;
-  Bank& bank = banks_[conn->bank];
+  auto found = banks_.find(conn->bank);
+  if (found == banks_.end()) return kStatusNoSuchHandle;
+  Bank& bank = found->second;
   if (bank.transactionOwner != 0) return kStatusRefused;
   int16_t status = bank.store->Begin();
   if (status == kStatusOk) bank.transactionOwner = host;
@@ -157,13 +158,15 @@ int16_t Engine::Begin(uint32_t host) {
 int16_t Engine::Commit(uint32_t host) {
   Connection* conn = ConnectionFind(host);
   if (conn == nullptr) return kStatusNoConnection;
-  Bank& bank = banks_[conn->bank];
+  auto found = banks_.find(conn->bank);
+  if (found == banks_.end()) return kStatusNoSuchHandle;
+  Bank& bank = found->second;
   if (bank.transactionOwner != host) return kStatusRefused;
   // Writers still open keep their bytes in the committed state too.
   for (auto* items : {&records_, &resources_}) {
     for (auto& entry : *items) {
       if (entry.second.bank == conn->bank && entry.second.writing) {
-        ItemStore(entry.first, entry.second, items == &records_);
+        ItemStore(entry.second, items == &records_);
       }
     }
   }
@@ -175,7 +178,9 @@ int16_t Engine::Commit(uint32_t host) {
 int16_t Engine::Rollback(uint32_t host) {
   Connection* conn = ConnectionFind(host);
   if (conn == nullptr) return kStatusNoConnection;
-  Bank& bank = banks_[conn->bank];
+  auto found = banks_.find(conn->bank);
+  if (found == banks_.end()) return kStatusNoSuchHandle;
+  Bank& bank = found->second;
   if (bank.transactionOwner != host) return kStatusRefused;
   bank.transactionOwner = 0;
   HandlesOfBankDrop(conn->bank);

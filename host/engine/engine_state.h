@@ -109,7 +109,7 @@ class Engine final : public HostInterface {
   std::map<uint16_t, WorkBuffer>& workBuffers() { return workBuffers_; }
   uint16_t WorkBufferHandleNew();
   // Stores a writer's bytes; the item stays open.
-  int16_t ItemStore(uint32_t handle, const OpenItem& item, bool isRecord);
+  int16_t ItemStore(const OpenItem& item, bool isRecord);
 
  private:
   Engine() = default;

@@ -99,7 +99,7 @@ int16_t Close(RequestContext& r) {
   OpenItem* item = RecordHandle(r, handle);
   if (item == nullptr) return kStatusNoSuchHandle;
   int16_t status = kStatusOk;
-  if (item->writing) status = r.engine.ItemStore(handle, *item, true);
+  if (item->writing) status = r.engine.ItemStore(*item, true);
   r.engine.records().erase(handle);
   return status;
 }

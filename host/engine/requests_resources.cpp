@@ -84,7 +84,7 @@ int16_t Close(RequestContext& r) {
   OpenItem* item = ResourceHandle(r, handle);
   if (item == nullptr) return kStatusNoSuchHandle;
   int16_t status = kStatusOk;
-  if (item->writing) status = r.engine.ItemStore(handle, *item, false);
+  if (item->writing) status = r.engine.ItemStore(*item, false);
   r.engine.resources().erase(handle);
   return status;
 }

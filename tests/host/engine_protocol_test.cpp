@@ -153,6 +153,54 @@ TEST_F(EngineGuards, HandlesLeftOpenAreListed) {
   EXPECT_EQ(engine_.Records(bank_)[0].text, "kept");
 }
 
+// A callback that adds to what is being enumerated sees the items that
+// were there when the request came, each once.
+struct Growing {
+  uint32_t bank;
+  std::vector<std::string> seen;
+};
+
+int16_t LevelGrows(char* name, uint32_t id, int16_t, intptr_t user) {
+  auto* g = reinterpret_cast<Growing*>(user);
+  g->seen.push_back(name);
+  uint32_t fresh = 0;
+  std::string more = std::string(name) + "+";
+  EXPECT_EQ(LevelCreate(g->bank, more.c_str(), id, &fresh), 0);
+  return 0;
+}
+
+int16_t ResourceGrows(char* name, uint16_t cls, uint32_t, int16_t, intptr_t user) {
+  auto* g = reinterpret_cast<Growing*>(user);
+  g->seen.push_back(name);
+  uint32_t h = 0;
+  std::string more = std::string(name) + "+";
+  EXPECT_EQ(ResourceCreate(g->bank, more.c_str(), cls, 0, nullptr, &h), 0);
+  EXPECT_EQ(ResourceClose(h), 0);
+  return 0;
+}
+
+TEST_F(EngineGuards, EnumerationIsOverASnapshot) {
+  uint32_t id = 0;
+  ASSERT_EQ(LevelCreate(bank_.lorebank, "A", 0, &id), 0);
+  Growing levels{bank_.lorebank, {}};
+  ASSERT_EQ(LevelEnum(bank_.lorebank, "", "*", nullptr, 1, LevelGrows,
+                      reinterpret_cast<intptr_t>(&levels)),
+            0);
+  EXPECT_EQ(levels.seen, (std::vector<std::string>{"Normal Level", "A"}));
+  EXPECT_EQ(engine_.Levels(bank_).size(), 3u);  // "Normal Level+" and "A+" were made
+
+  uint32_t h = 0;
+  ASSERT_EQ(ResourceCreate(bank_.lorebank, "Body", 17, 0, nullptr, &h), 0);
+  ASSERT_EQ(ResourceClose(h), 0);
+  Growing styles{bank_.lorebank, {}};
+  uint16_t select = 0;
+  ASSERT_EQ(ResourceEnum(bank_.lorebank, nullptr, "*", 17, &select, 1, ResourceGrows,
+                         reinterpret_cast<intptr_t>(&styles)),
+            0);
+  EXPECT_EQ(styles.seen, (std::vector<std::string>{"Body"}));
+  EXPECT_EQ(engine_.Resources(bank_, 17).size(), 2u);
+}
+
 TEST_F(EngineGuards, RollbackUndoesAConversionAndCommitKeepsIt) {
   ASSERT_EQ(engine_.Begin(bank_), kStatusOk);
   EXPECT_EQ(engine_.Begin(bank_), kStatusRefused);  // one at a time
