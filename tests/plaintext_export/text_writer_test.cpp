@@ -60,6 +60,11 @@ std::string ReadFile(const std::string& path) {
 
 // Tokens of the stream, spelled out.
 Stream Span(bool begin, uint8_t id) { return Stream{char(16), char(begin ? 0 : 1), char(1), char(id)}; }
+Stream Repeat(const Stream& s, int n) {
+  Stream out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
 const Stream kTab(1, char(8));
 const Stream kParaEnd(1, char(9));
 const Stream kLineBreak(1, char(10));
@@ -166,6 +171,8 @@ std::vector<OutputCase> OutputCases() {
       {"an unbalanced span end does not hide the record",
        {"a" + Span(false, 5) + "bc" + Span(true, 5) + "x" + Span(false, 5) + "d"}, kWirePopup,
        "abcd", "abcd"},
+      {"256 open spans still hide their text", {"a" + Repeat(Span(true, 5), 256) + "x"}, kWirePopup,
+       "a", "a"},
       {"a span left open ends with its record", {"a" + Span(true, 5) + "x", "b"}, kWirePopup,
        "a\r\n\r\nb", "a\r\nb"},
       {"format, link, object and reserved tokens vanish",
