@@ -1,0 +1,246 @@
+// The WordPerfect code groups 0xD0 to 0xDF: what their bodies need from the
+// reader (the group environment), the state they keep per conversion, and the
+// format groups 0xD0 to 0xD4 (line and paragraph format, colour and font, box
+// options and the table definition, embedded codes).
+//
+// A group spans the code byte, the subfunction, a 16-bit length, the data and
+// a closing length, subfunction and code; the length counts everything after
+// itself. A body reads its data through the reader's bounded input and writes
+// through the stream of the running call; it never trusts a position or a
+// length from the file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+
+#include "framework/filter_context.h"
+#include "framework/format_records.h"
+#include "framework/stream_writer.h"
+#include "wordperfect/wp_fonts.h"
+#include "wordperfect/wp_input.h"
+
+namespace lore {
+
+// ---- The reader's character and paragraph state -----------------------------
+
+// The document's current settings, from which every new record starts. Saved
+// and restored whole around headers, footers and box texts, and kept per
+// table column.
+struct WpTextState {
+  uint8_t attributes = 0;   // CharFormat attribute bits
+  uint8_t fontNumber = 0;   // index into the font table, 0 = none
+  uint8_t fontFamily = 0;   // low 3 bits: family 1 to 5
+  uint8_t fontItalic = 0;   // 1 while the font itself is italic
+  uint8_t fontBold = 0;     // 1 while the font itself is bold
+  uint16_t size = 0;        // twentieths of a point
+  uint8_t colour[3] = {};   // red, green, blue
+  int8_t offset = 0;        // twips: -60 superscript, 60 subscript
+  uint16_t lineHeight = 0;  // twips, 0 = not set
+  uint16_t lineSpacing = 0; // low byte whole lines, high byte 256ths
+  uint8_t justification = 0;
+  uint8_t tabCount = 0;     // stops of the document's tab set, 0 = none
+  TabStop tabs[kMaxTabs] = {};
+  uint32_t redlineSpan = 0; // id of the open redline span, 0 = none
+};
+
+// ---- Per-conversion state of the group bodies -------------------------------
+
+constexpr size_t kWpBoxKinds = 5;
+constexpr size_t kWpTableColumnsMax = 32;
+
+// Column flags.
+constexpr uint8_t kColumnFinished = 0x01;  // the cell is done for this row
+constexpr uint8_t kColumnStarted = 0x02;   // the cell's first position is known
+constexpr uint8_t kColumnTabBefore = 0x04; // a tab goes before the cell's text
+
+struct WpTableColumn {
+  uint64_t resumePos = 0;  // where the cell's next line begins
+  uint8_t flags = 0;
+  WpTextState state;       // the cell's character format
+};
+
+struct WpTableState {
+  std::array<WpTableColumn, kWpTableColumnsMax> columns{};
+  std::array<WpTableColumn, kWpTableColumnsMax> defaults{};
+  uint16_t columnCount = 0;
+  uint8_t currentColumn = 0;
+  uint64_t rowPos = 0;        // position of the last row or end code
+  uint16_t headerRowsLeft = 0;
+  uint8_t borderDone = 0;
+  uint8_t shading = 0;        // percent
+  WpTextState tableState;     // the state at the definition
+  // The table's paragraph layout, written again at each record a row opens.
+  uint16_t tableWidth = 0;
+  uint8_t tableTabCount = 0;
+  TabStop tableTabs[kMaxTabs] = {};
+  // A table whose layout was refused (too many columns, a definition that
+  // does not fit its group): its cells come in as plain tab-separated lines.
+  bool refused = false;
+  bool refusedCellSeen = false;
+  // Backward jumps to cell lines, per row and per table.
+  uint32_t rowJumps = 0;
+  uint32_t tableJumps = 0;
+};
+
+// Nested embedded texts (notes, headers, boxes, embedded codes) deeper than
+// this are passed over.
+constexpr int kWpEmbedDepthMax = 8;
+
+struct WpGroupState {
+  // Border, spacing and shading of each box kind (0 figure .. 4 user box).
+  std::array<ParaFormat, kWpBoxKinds> boxDefaults{};
+  WpTableState table;
+  int embedDepth = 0;
+  // Pictures converted in this pass (numbers the object names).
+  uint32_t picturesMade = 0;
+};
+
+// The box defaults of a new pass: kind 0 a thin frame, 1 and 2 top and bottom
+// rules (2 shaded), 3 none, 4 spacing only.
+void WpBoxDefaultsReset(std::array<ParaFormat, kWpBoxKinds>& boxes);
+// The state of a new pass: box defaults set, no table, nothing nested.
+void WpGroupStateReset(WpGroupState& state);
+
+// ---- What the bodies need from the lorebank ---------------------------------
+
+// The lorebank services of the group bodies. WpEngineBank
+// (wp_group_format_bank.h) serves them through the engine; tests use
+// recorders. Statuses are the engine's: 0 success.
+class WpGroupBank {
+ public:
+  virtual ~WpGroupBank() = default;
+  virtual int16_t ResourceFind(const char* name, uint16_t cls, uint32_t& id) = 0;
+  virtual int16_t ResourceCreate(const char* name, uint16_t cls, uint16_t flag, uint32_t& id,
+                                 uint32_t& handle) = 0;
+  virtual int16_t ResourceClose(uint32_t handle) = 0;
+  virtual int16_t ResourceDelete(uint32_t id) = 0;
+  virtual int16_t FieldFind(const char* name, int16_t kind, uint32_t& id) = 0;
+  virtual int16_t LevelFind(const char* name, uint32_t& id) = 0;
+  virtual int16_t RecordLevelSet(const char* recordName, uint32_t levelId) = 0;
+  // The engine's work buffer around a note; false when it cannot be locked.
+  virtual bool WorkBufferLock() = 0;
+  virtual void WorkBufferUnlock() = 0;
+  // The class-3 font resource of a name (found or made in the full pass), 0
+  // when there is none.
+  virtual uint32_t FontId(const char* name) = 0;
+  // The class-18 character style of a name, 0 in the text pass or when none.
+  virtual uint32_t CharStyleId(const char* name) = 0;
+  // The object class of a name, found or made: 0, or a failure.
+  virtual int16_t ObjectClassEnsure(const char* className, uint32_t& classResourceId,
+                                    uint16_t& number) = 0;
+  // The handler and conversion named by the profile for a picture: both
+  // empty when the profile names none.
+  virtual void PictureHandlerGet(const char* className, bool bitmapFile, char* handler,
+                                 char* conversion, size_t size) = 0;
+  // Loads a file into an existing object (deleting it on failure): 0 loaded.
+  virtual int16_t ObjectLoad(const char* handler, const char* conversion, uint32_t classResourceId,
+                             uint32_t objectId, const char* fileName) = 0;
+};
+
+// ---- What the bodies need from the reader -----------------------------------
+
+// The reader side of the group bodies: the document, the code dispatch, the
+// record start and the reader state that single-byte codes and groups share.
+class WpGroupEnv {
+ public:
+  virtual ~WpGroupEnv() = default;
+
+  virtual WpInput& Input() = 0;
+  // Dispatches the code at pos and returns the position where reading goes
+  // on; pos itself when the code consumed nothing (the pass stops).
+  virtual uint64_t Dispatch(uint64_t pos) = 0;
+  // The stop code is set: the pass ends.
+  virtual bool Stopped() = 0;
+  // Ends the record (inside a header, footer or note: a paragraph end).
+  virtual int16_t RecordStart() = 0;
+
+  virtual WpTextState& State() = 0;
+  virtual CharFormat& ScratchChar() = 0;
+  virtual ParaFormat& ScratchPara() = 0;
+  virtual uint32_t& SuppressText() = 0;
+  virtual uint8_t& TableMode() = 0;
+  virtual uint8_t& InHeaderFooter() = 0;
+  virtual uint8_t& TextSeen() = 0;
+  virtual int16_t& IndentLeft() = 0;
+  virtual int16_t& IndentRight() = 0;
+  virtual uint8_t& TocTabPending() = 0;
+  virtual uint16_t& NoteNumber() = 0;
+  virtual uint8_t& SizeFont() = 0;
+  virtual WpFontTable& Fonts() = 0;
+  virtual uint32_t PictureTablePos() = 0;
+  virtual uint16_t PictureCount() = 0;
+  virtual WpGroupState& Groups() = 0;
+  virtual WpGroupBank& Bank() = 0;
+  virtual FilterContext& Context() = 0;
+
+  // Output of the running call.
+  virtual StreamWriter& Stream() = 0;
+  virtual void OutputFlush() = 0;
+  virtual uint16_t OutputUsed() = 0;
+  // Drops what the buffer holds.
+  virtual void OutputDiscard() = 0;
+  virtual void Message(const char* text) = 0;
+  // The conversion's local time (for date codes).
+  virtual void LocalTime(std::tm& out) = 0;
+};
+
+// ---- One group -------------------------------------------------------------
+
+struct WpGroupCall {
+  uint8_t code = 0;
+  uint8_t sub = 0;
+  uint16_t length = 0;  // the group's length word
+  uint64_t start = 0;   // position of the code byte
+  // Where the pass goes on; start + 4 + length unless a body moves it.
+  uint64_t next = 0;
+
+  uint64_t DataPos() const { return start + 4; }
+  // End of the data: where the closing length word begins.
+  uint64_t DataEnd() const { return start + (length >= 4 ? length : 4u); }
+};
+
+constexpr uint32_t kWpGroupFrame = 4;  // code, subfunction, length word
+
+// Runs the body of the group the call describes (codes 0xD0 to 0xDF; other
+// codes and subfunctions nothing). A group whose length is below 4 has no
+// body.
+void WpGroupBody(WpGroupEnv& env, WpGroupCall& call);
+
+// Whether a group code is processed while text is suppressed: the table
+// groups 0xDC and 0xDD are, while a table is being read.
+bool WpGroupRunsSuppressed(uint8_t code, uint8_t tableMode);
+
+// ---- Helpers shared by the group families -----------------------------------
+
+// WordPerfect units (1/1200 inch) to twips, truncated toward zero.
+constexpr int32_t WpUnitsToTwips32(int32_t units) { return units * 6 / 5; }
+// Into the 16-bit fields of the formats, clamped.
+uint16_t WpTwipsU16(int32_t twips);
+int16_t WpTwipsS16(int32_t twips);
+// Grey of a shading percentage: 255 - percent x 2.55, the percentage held at
+// 100.
+uint8_t WpShadeFromPercent(uint32_t percent);
+// Point size of a font number: the font table's, 12 when it has none.
+uint16_t WpFontPointsGet(WpGroupEnv& env, uint8_t fontNumber);
+
+// Dispatches the codes of an embedded text [from, to) one after another. The
+// run ends at `to`, at the end of the file, when the stop code is set or when
+// a code consumes nothing; a run nested deeper than kWpEmbedDepthMax is passed
+// over. `after` (may be null) runs after each code.
+using WpEmbedHook = void (*)(WpGroupEnv& env, void* data);
+void WpEmbeddedRun(WpGroupEnv& env, uint64_t from, uint64_t to, WpEmbedHook after = nullptr,
+                   void* data = nullptr);
+
+// Text through the stream (bytes below 32 never go out as text).
+void WpTextWrite(WpGroupEnv& env, const char* text);
+
+// ---- Format groups 0xD0 to 0xD4 ---------------------------------------------
+
+void WpFormatGroup(WpGroupEnv& env, WpGroupCall& call);       // 0xD0
+void WpFontColourGroup(WpGroupEnv& env, WpGroupCall& call);   // 0xD1
+void WpBoxOptionsGroup(WpGroupEnv& env, WpGroupCall& call);   // 0xD2 (tables: wp_group_tables.h)
+void WpEmbeddedCodesGroup(WpGroupEnv& env, WpGroupCall& call);// 0xD4
+
+}  // namespace lore
