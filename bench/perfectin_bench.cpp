@@ -120,7 +120,7 @@ bool OnPath(const char* program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const fs::path file = argc > 1 ? fs::path(argv[1]) : LargestCorpusFile();
+  const fs::path file = argc > 1 && argv[1][0] ? fs::path(argv[1]) : LargestCorpusFile();
   const double seconds = argc > 2 ? std::atof(argv[2]) : 3.0;
   if (file.empty() || !fs::exists(file)) {
     std::fprintf(stderr, "perfectin_bench: no WordPerfect file (corpus at %s)\n", LORE_CORPUS_DIR);
