@@ -41,7 +41,7 @@ function(lore_filter name)
     list(APPEND pulls "-Wl,--undefined=${entry}")
   endforeach()
   target_link_options(${name} PRIVATE ${pulls}
-    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic -Wl,--exclude-libs,ALL)
+    -Wl,--version-script=${ARG_EXPORTS} -Wl,-Bsymbolic)
   if(NOT LORE_FUZZ)
     # clang's sanitizer runtime lives in the executable only.
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
