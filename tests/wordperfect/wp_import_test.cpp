@@ -291,5 +291,65 @@ TEST(WpImport, ProgressRunsFromZeroToAHundred) {
   EXPECT_GE(last, 90);
 }
 
+// A prefix with a summary, two styles and a font list.
+Bytes PrefixDocument() {
+  Bytes summary(115, ' ');
+  summary[25] = 0;
+  const std::string title = "Annual report";
+  std::copy(title.begin(), title.end(), summary.begin() + 26);
+  test::AppendText(summary, std::string("Budget\0Beth Burkhard\0Typist\0Short abstract\0", 43));
+  auto style = [](const std::string& name) {
+    Bytes r(22, 0);
+    std::copy(name.begin(), name.end(), r.begin());
+    r[21] = 1;
+    return r;
+  };
+  return test::WpFile({{1, summary}, {257, style("Quote")}, {258, style("Code")}}, Text("x"));
+}
+
+bool HasResource(const ImportRun& run, uint16_t cls, const std::string& name, std::string* data = nullptr) {
+  for (const host::ResourceView& r : run.resources) {
+    if (r.resourceClass == cls && r.name == name) {
+      if (data) *data = r.data;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(WpImport, FullPassStoresSummaryTitleAndStyles) {
+  REQUIRE_HARNESS();
+  ImportRun run = PerfectinHarness::Get().Import(PrefixDocument());
+  ASSERT_EQ(run.result, 0);
+  EXPECT_EQ(run.title, "Annual report");
+  std::string author, subject, abstract;
+  EXPECT_TRUE(HasResource(run, 2, "Author", &author));
+  EXPECT_EQ(author, std::string("Beth Burkhard", 14));
+  EXPECT_TRUE(HasResource(run, 2, "Subject", &subject));
+  EXPECT_EQ(subject, std::string("Budget", 7));
+  EXPECT_TRUE(HasResource(run, 2, "Abstract", &abstract));
+  EXPECT_FALSE(HasResource(run, 2, "Revision Date"));  // all blanks
+  EXPECT_FALSE(HasResource(run, 2, "Typist"));
+  EXPECT_TRUE(HasResource(run, 18, "Quote"));
+  EXPECT_TRUE(HasResource(run, 18, "Code"));
+  // The redline highlighter's style, named by the highlighter's id.
+  EXPECT_TRUE(std::any_of(run.resources.begin(), run.resources.end(),
+                          [](const host::ResourceView& r) { return r.resourceClass == 21; }));
+  EXPECT_TRUE(HasResource(run, 19, "JumpLink"));
+  EXPECT_TRUE(HasResource(run, 19, "Footnote"));
+}
+
+TEST(WpImport, TextPassMakesNoResourcesOfThePrefix) {
+  REQUIRE_HARNESS();
+  host::ImportOptions textPass;
+  textPass.passes = {host::kImportLevels, host::kImportText};
+  ImportRun run = PerfectinHarness::Get().Import(PrefixDocument(), textPass);
+  ASSERT_EQ(run.result, 0);
+  EXPECT_EQ(Joined(run), "[0]\n\"x\"\n");
+  EXPECT_FALSE(HasResource(run, 2, "Author"));
+  EXPECT_FALSE(HasResource(run, 18, "Quote"));
+  EXPECT_NE(run.title, "Annual report");
+}
+
 }  // namespace
 }  // namespace lore
