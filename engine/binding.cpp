@@ -61,8 +61,9 @@ int16_t EngineCall(uint16_t opcode, EngineRequest* request) {
   } else if (opcode == kEngineOpcodeUnbound) {
     return EngineStatusRefused;
   }
+  if (request == nullptr) return EngineStatusRefused;
   // The host went on after INITFILTER failed: there is nothing to call.
-  if (binding.entry == nullptr || request == nullptr) return EngineStatusNotLoaded;
+  if (binding.entry == nullptr) return EngineStatusNotLoaded;
   uint8_t* r = request->bytes;
   StoreU32le(r + wire::kHostHandleOffset, binding.host_handle);
   StoreU16le(r + wire::kOpcodeOffset, opcode);

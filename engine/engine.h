@@ -60,7 +60,8 @@ struct EngineRequest {
 void EngineRequestInit(EngineRequest& request, const wire::RequestLayout& layout);
 
 // Sends a record: -3 without a host handle (unless the opcode is 0x20),
-// -2 for opcode 0x20 with a handle, -124 with a handle but no entry bound;
+// -2 for opcode 0x20 with a handle (and for a null record), -124 with a
+// handle but no entry bound;
 // otherwise writes HostHandle, Opcode and HeaderConstant and returns the
 // entry's status unchanged. The Result word is left to the engine.
 int16_t EngineCall(uint16_t opcode, EngineRequest* request);

@@ -19,7 +19,16 @@
 // record against that rule.
 //
 // Self-contained on purpose: an engine includes this header and nothing else
-// of the client to decode and answer the records.
+// of the client to decode and answer the records:
+//
+//   const wire::RequestLayout* layout = wire::RequestLayoutFind(wire::RecordOpcode(r));
+//   if (layout == nullptr || wire::RecordSize(r) != layout->size) ...refuse...
+//   const char* name = static_cast<const char*>(
+//       wire::FieldAddress(r, wire::FieldFind::kLayout, wire::FieldFind::Name));
+//   wire::FieldStore(r, wire::FieldFind::kLayout, wire::FieldFind::Id, id);
+//
+// Each request struct below names its fields by index (its enum) and
+// carries kLayout; kLayout.Offset(field) is the field's byte offset.
 #pragma once
 
 #include <cstddef>
