@@ -284,6 +284,37 @@ TEST(AsciiImport, BinaryJunkIsAValidImport) {
   EXPECT_TRUE(h.engine.OpenHandles(h.bank).empty());
 }
 
+// Line ends whose bytes straddle the edge of the 4096-byte read window.
+TEST(AsciiImport, LineEndsAcrossTheWindowEdge) {
+  AsciiHarness h;
+  ASSERT_TRUE(h.ready()) << h.problem();
+  for (size_t k = 4092; k <= 4097; ++k) {
+    SCOPED_TRACE(k);
+    struct Case {
+      std::string tail;
+      std::vector<std::string> texts;
+    } cases[] = {
+        {"\r\n\r\nb", {std::string(k, 'a'), "b"}},
+        {"\n\nb", {std::string(k, 'a'), "b"}},
+        {"\r\nb", {std::string(k, 'a') + " b"}},
+        {"\r", {std::string(k, 'a') + " "}},
+    };
+    for (const Case& c : cases) {
+      host::Session bank;
+      ASSERT_EQ(h.engine.OpenBank(":memory:", bank), 0);
+      std::string source = h.dir.Put("edge.txt", std::string(k, 'a') + c.tail);
+      ImportOptions options;
+      options.passes = {0x04};
+      ConversionLog log;
+      EXPECT_EQ(host::RunImport(h.engine, bank, h.ascii, source, options, log), 0);
+      std::vector<std::string> texts;
+      for (const host::RecordView& r : h.engine.Records(bank)) texts.push_back(r.text);
+      EXPECT_EQ(texts, c.texts);
+      h.engine.CloseBank(bank);
+    }
+  }
+}
+
 TEST(AsciiImport, BundledSampleImports) {
   AsciiHarness h;
   ASSERT_TRUE(h.ready()) << h.problem();

@@ -182,6 +182,17 @@ INSTANTIATE_TEST_SUITE_P(Requests, AsciiFailure, ::testing::ValuesIn(kFailures),
                            return std::string(p.param.name);
                          });
 
+// A source that cannot be opened stops the import before the anonymous
+// definitions and the import main.
+TEST_F(AsciiRequests, AnUnreadableSourceSendsNoDefinitions) {
+  EXPECT_EQ(ascii_.Init(LORE_LIB_DIR "/recording_engine.so", 0x1234), 0);
+  RecordingEngineReset();
+  EXPECT_EQ(ascii_.Import(0x51, 0x61, nullptr, dir_.path(), 0x05, dir_.Put("host.ini", ""),
+                          host::CallbackOptions(), log_),
+            2);
+  EXPECT_EQ(Opcodes(), (std::vector<uint16_t>{kWorkBufferAlloc, kWorkBufferFree}));
+}
+
 TEST_F(AsciiRequests, CancelStopsBeforeTheNextRecord) {
   host::CallbackOptions callbacks;
   callbacks.cancelAtProgress = 1;
