@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/dos.h"
+
 namespace lore {
 
 namespace {
@@ -81,8 +83,6 @@ constexpr std::array<NamedTable, 4> kCharsetTables = {{
 
 constexpr uint16_t kCodePageUs = 437;
 
-uint16_t SelectedCodePage = kCodePageUs;
-
 }  // namespace
 
 const uint8_t* CharsetTableFind(const char* name) {
@@ -93,9 +93,9 @@ const uint8_t* CharsetTableFind(const char* name) {
   return nullptr;
 }
 
-uint16_t DosCodePageGet() { return SelectedCodePage; }
+uint16_t DosCodePageGet() { return DosCodePage(); }
 
-void DosCodePageSelect(uint16_t codePage) { SelectedCodePage = codePage; }
+void DosCodePageSelect(uint16_t codePage) { DosCodePageSet(codePage); }
 
 const uint8_t* DosCharsetTableLoad() {
   return CharsetTableFind(DosCodePageGet() == kCodePageUs ? "DOS437_LATIN1" : "DOS850_LATIN1");

@@ -23,8 +23,8 @@ inline uint8_t CharsetByteMap(const uint8_t* table, uint8_t b) {
   return (table && b >= 0x80) ? table[b - 0x80] : b;
 }
 
-// The active DOS code page of the machine: 437 unless DosCodePageSelect
-// chose another (tests select 850 or others).
+// The active DOS code page of the machine (the platform's answer): 437
+// unless DosCodePageSelect chose another (tests select 850 or others).
 uint16_t DosCodePageGet();
 void DosCodePageSelect(uint16_t codePage);
 

@@ -197,7 +197,9 @@ int16_t PlainTextSourceOpen() {
 int16_t PlainTextDocumentImport(LineEndRule rule) {
   FilterContext* ctx = CurrentContext;
   FilterStatus() = 0;
-  if (!ctx || Source.window.file != DocumentFile || !DocumentFile) return kSourceUnreadable;
+  // The source must have been opened for this call.
+  if (!ctx || !DocumentFile || DocumentFile->handle < 0 || Source.window.file != DocumentFile)
+    return kSourceUnreadable;
   Source.rule = rule;
   Source.cancelled = false;
   if (ctx->fullPass) SourceTextRead();
