@@ -13,6 +13,12 @@
 //   engine.Records(bank.host, records);
 //   EXPECT_TRUE(engine.OpenHandles(bank.host).empty());
 //
+// The engine's statuses and the views of records, levels, definitions and
+// resources are in host/api/host_types.h; a readable listing of a whole
+// lorebank (what lorehost dump prints) is BankListing in
+// host/api/bank_listing.h. Link lore_hostapi; list the libraries a test
+// loads (loreengine, the filter) in lore_gtest's DEPENDS.
+//
 // Library paths: a bare name such as "ascii" or "loreengine" is looked for
 // as <dir>/<name>.so, where <dir> is the first of these that holds it: the
 // directory given to LibraryDirectorySet, the LORE_LIB_DIR environment

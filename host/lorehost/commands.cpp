@@ -177,10 +177,19 @@ std::string FilterForExtension(const std::string& path, bool import) {
   return "";
 }
 
+// A missing source would only make the filter answer 1, after the lorebank
+// file was made: it is reported first.
+bool SourceExists(const std::string& source) {
+  if (Exists(source)) return true;
+  std::fprintf(stderr, "lorehost: no such file %s\n", source.c_str());
+  return false;
+}
+
 int CommandImport(const HostOptions& options) {
   const std::string& filter = options.operands[0];
   const std::string& source = options.operands[1];
   const std::string& bankPath = options.operands[2];
+  if (!SourceExists(source)) return 1;
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
   Session session;
@@ -220,6 +229,7 @@ int CommandConvert(const HostOptions& options) {
                  output.c_str());
     return kExitUsage;
   }
+  if (!SourceExists(source)) return 1;
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
   Session session;

@@ -194,6 +194,12 @@ TEST(Lorehost, ReportsHandlesLeftOpenAndBadCommandLines) {
   EXPECT_EQ(Lorehost("import --passes x " + kFilter + " " + source + " " + bank).exit, 64);
   EXPECT_EQ(Lorehost("import nosuchfilter " + source + " " + bank).exit, 69);
   EXPECT_EQ(Lorehost("convert " + source + " out.unknown").exit, 64);
+  // A missing source: the filter's own answer, and no lorebank is made.
+  std::string never = Temp("never.lbk");
+  RunResult missing = Lorehost("import " + kFilter + " " + Temp("missing.txt") + " " + never);
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
+  EXPECT_NE(access(never.c_str(), F_OK), 0);
   for (const std::string& p : {source, bank}) std::remove(p.c_str());
 }
 
