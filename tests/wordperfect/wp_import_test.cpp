@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/wordperfect/wp_import_support.h"
+#include "wordperfect/wp_reader.h"
 
 namespace lore {
 namespace {
@@ -349,6 +350,41 @@ TEST(WpImport, TextPassMakesNoResourcesOfThePrefix) {
   EXPECT_FALSE(HasResource(run, 2, "Author"));
   EXPECT_FALSE(HasResource(run, 18, "Quote"));
   EXPECT_NE(run.title, "Annual report");
+}
+
+// The run of hard returns ends with the initial codes, even where the
+// document area follows them directly in the file.
+TEST(WpImport, HardReturnRunEndsWithItsRange) {
+  REQUIRE_HARNESS();
+  const Bytes file = test::WpFile({{3, Body({Attr(true, 12), {0x0A}})}}, Body({{0x0A, 0x0A}, Text("x")}));
+  ImportRun run = PerfectinHarness::Get().Import(file);
+  EXPECT_EQ(Joined(run), "[0]\n20/1 bold on\n[1]\n20/1 bold on\npara\n[2]\n20/1 bold on\n\"x\"\n");
+}
+
+TEST(WpImport, EmptyDocumentArea) {
+  REQUIRE_HARNESS();
+  ImportRun run = PerfectinHarness::Get().Import(test::WpFile({{3, {0x0A}}}, {}));
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(run.openHandles.empty());
+  for (const host::ConversionLog::Progress& p : run.progress) {
+    EXPECT_GE(p.percent, 0);
+    EXPECT_LE(p.percent, 100);
+  }
+}
+
+TEST(WpUnits, ConversionsClampToTheirFields) {
+  struct Case {
+    uint16_t units;
+    uint16_t twips;
+  };
+  const Case cases[] = {{0, 0}, {5, 6}, {1200, 1440}, {4, 4}, {54613, 65535}, {65535, 65535}};
+  for (const Case& c : cases) EXPECT_EQ(WpUnitsToTwips(c.units), c.twips) << c.units;
+  struct SignedCase {
+    int32_t units;
+    int16_t twips;
+  };
+  const SignedCase signedCases[] = {{-600, -720}, {-4, -4}, {27306, 32767}, {40000, 32767}, {-40000, -32768}};
+  for (const SignedCase& c : signedCases) EXPECT_EQ(WpUnitsToTwipsSigned(c.units), c.twips) << c.units;
 }
 
 }  // namespace
