@@ -50,6 +50,11 @@ constexpr const char* kSchema =
 
 constexpr uint32_t kMaxObjectId = 0xFFFFFFFFu;
 
+// Marks a database as a lorebank ("LORE").
+constexpr int64_t kApplicationId = 0x4C4F5245;
+constexpr const char* kApplicationPragma = "PRAGMA application_id = 1280266821";
+static_assert(kApplicationId == 1280266821, "the pragma states the same id");
+
 }  // namespace
 
 int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out) {
@@ -64,6 +69,23 @@ int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lor
 }
 
 int16_t Lorebank::CreateSchema() {
+  // A database that is not a lorebank (another program's, or a file named
+  // by mistake) is refused before anything is written into it.
+  int64_t application = 0, objects = 0;
+  {
+    Statement id = db_.Use("PRAGMA application_id");
+    if (!id.Row()) return kStatusStorage;
+    application = id.Int(0);
+  }
+  {
+    Statement count = db_.Use("SELECT count(*) FROM sqlite_master");
+    if (!count.Row()) return kStatusStorage;
+    objects = count.Int(0);
+  }
+  if (application != kApplicationId) {
+    if (application != 0 || objects != 0) return kStatusRefused;
+    if (!db_.Exec(kApplicationPragma)) return kStatusStorage;
+  }
   return db_.Exec(kSchema) ? kStatusOk : kStatusStorage;
 }
 

@@ -1,6 +1,7 @@
 // The engine's guard rails: headers and sizes, unknown connections, the
 // security right, failure injection, handles left open, transactions and
 // the lasting order of records.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -274,6 +275,44 @@ TEST_F(EngineGuards, FileLorebankKeepsOrderAcrossReopen) {
 
   Session missing;
   EXPECT_NE(engine_.OpenBank(path, missing, existing), kStatusOk);
+}
+
+// A file that is not a lorebank is refused and left as it was: a text file,
+// and another program's SQLite database.
+TEST_F(EngineGuards, ForeignFilesAreNotTakenForLorebanks) {
+  std::string path = ::testing::TempDir() + "host_foreign_" + std::to_string(getpid());
+  std::remove(path.c_str());
+  const std::string text = "Hello, plain text\n";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  Session s;
+  EXPECT_NE(engine_.OpenBank(path, s), kStatusOk);
+  f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char back[64] = {};
+  EXPECT_EQ(std::fread(back, 1, sizeof back, f), text.size());
+  std::fclose(f);
+  EXPECT_EQ(std::string(back), text);
+  std::remove(path.c_str());
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1);", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_EQ(engine_.OpenBank(path, s), kStatusRefused);
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);  // only its own table
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  std::remove(path.c_str());
 }
 
 }  // namespace
