@@ -77,7 +77,8 @@ std::string Qrx(const std::string& bytes) {
 std::string Escaped(const std::string& text) {
   std::string out;
   char buf[8];
-  for (unsigned char c : text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);

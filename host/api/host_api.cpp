@@ -369,7 +369,7 @@ std::string DefaultProfilePath(const std::string& dir) {
   // One file per user and content, written whole under a temporary name and
   // renamed into place, so that concurrent hosts never see half a profile.
   unsigned long hash = 5381;
-  for (unsigned char c : text) hash = hash * 33 + c;
+  for (char c : text) hash = hash * 33 + static_cast<unsigned char>(c);
   char name[96];
   std::snprintf(name, sizeof name, "/lorehost-%u-%08lx.ini", static_cast<unsigned>(getuid()),
                 hash & 0xFFFFFFFFul);
