@@ -72,16 +72,19 @@ void ByteAppend(uint8_t b) {
   if (CurrentContext->textOn) OutputByteWrite(b);
 }
 
-// Starts a record after the one the context names and adds it to the host's
-// list; the new record's name replaces the context's. The list gets the
-// record only when it was made.
+// Starts a record after the one the context names; the new record's name
+// replaces the context's. The status of RecordNew.
 int16_t RecordStart() {
   FilterContext& ctx = *CurrentContext;
   int16_t status =
       RecordNew(ctx.lorebankHandle, ctx.recordName, 0, ctx.recordName, &ctx.recordHandle);
-  if (status != 0) return status;
   ctx.recordName[kRecordNameSize - 1] = '\0';
-  TextOnSet(1);
+  return status;
+}
+
+// Adds the record just made to the host's list.
+int16_t RecordListed() {
+  FilterContext& ctx = *CurrentContext;
   return RecordListAdd(ctx.listHandle, ctx.recordName);
 }
 
@@ -109,6 +112,9 @@ void RecordBreak() {
     }
   }
   FilterStatus() = RecordStart();
+  if (FilterStatus() != 0) return;
+  TextOnSet(1);
+  FilterStatus() = RecordListed();
 }
 
 // A line ended (by CR, CR LF or LF, already taken).
@@ -157,6 +163,12 @@ void SourceTextRead() {
   Source.recordsEnded = 0;
   Source.cancelled = false;
   FilterStatus() = RecordStart();
+  // The list gets only a record that was made; the pass's first entry may
+  // fail without stopping it.
+  if (FilterStatus() == 0) {
+    (void)RecordListed();
+    TextOnSet(1);
+  }
   while (FilterStatus() == 0 && SourceLeft()) {
     uint8_t b = ByteTake();
     if (b < kFirstTextByte) {

@@ -150,14 +150,26 @@ const FailureCase kFailures[] = {
      2,
      {kWorkBufferAlloc, kRecordNew, kRecordListAdd, kRecordWrite, kRecordClose, kWorkBufferFree},
      {"Error #-40."}},
-    // The record whose list entry failed is still closed.
+    // A failed list entry of a later record stops the pass; the record is
+    // closed all the same.
     {"RecordListAdd",
      kRecordListAdd,
-     1,
+     2,
      0x04,
      2,
-     {kWorkBufferAlloc, kRecordNew, kRecordListAdd, kRecordClose, kWorkBufferFree},
+     {kWorkBufferAlloc, kRecordNew, kRecordListAdd, kRecordWrite, kRecordClose, kRecordNew,
+      kRecordListAdd, kRecordClose, kWorkBufferFree},
      {"Error #-40."}},
+    // The pass's first list entry may fail without stopping it.
+    {"FirstRecordListAdd",
+     kRecordListAdd,
+     1,
+     0x02,
+     0,
+     {kWorkBufferAlloc, kRecordNew, kRecordListAdd, kRecordWrite, kRecordClose, kRecordNew,
+      kRecordListAdd, kRecordWrite, kRecordClose, kRecordNew, kRecordListAdd, kRecordWrite,
+      kRecordClose, kWorkBufferFree},
+     {}},
     // Messages reach the host only in a full pass; the failure stands.
     {"TextPassIsQuiet", kRecordNew, 1, 0x02, 2, {kWorkBufferAlloc, kRecordNew, kWorkBufferFree}, {}},
     // A failed write loses text: reported at once, the pass goes on, the
