@@ -1,5 +1,6 @@
 // The single-byte function codes 0x00 to 0x1F and 0x80 to 0xBF: line and
 // page breaks, hyphens and hard spaces, page and note numbers, columns.
+#include <array>
 #include <cstdio>
 
 #include "framework/builders_fonts_tabs.h"
@@ -34,12 +35,14 @@ constexpr uint8_t kColumnOffAtPageEnd = 0xB0;
 
 // Stream control codes.
 constexpr uint8_t kQrxPageBreak = 11;
+// Object kind of a page number in a header or footer.
+constexpr uint16_t kObjectKindPageNumber = 1;
 // lastChar value of a hyphen that ended a line.
 constexpr uint8_t kLineEndHyphen = 1;
 
 bool TextOn() { return CurrentContext && CurrentContext->textOn; }
 
-uint32_t HardReturn(WpReader& r, uint32_t pos) {
+uint32_t HardReturn(WpReader& r, uint8_t, uint32_t pos) {
   if (r.conv.tableMode && !WpSuppressed(r)) return WpColumnAdvance(r, pos + 1);
   if (WpSuppressed(r)) return 1;
   // The run of hard returns: each one after the first ends a paragraph of the
@@ -56,7 +59,13 @@ uint32_t HardReturn(WpReader& r, uint32_t pos) {
   return n;
 }
 
-uint32_t SoftPage(WpReader& r) {
+uint32_t HardReturnSoftPage(WpReader& r, uint8_t code, uint32_t pos) {
+  const uint32_t n = HardReturn(r, code, pos);
+  if (!WpSuppressed(r)) ++r.conv.pageCounter;
+  return n;
+}
+
+uint32_t SoftPage(WpReader& r, uint8_t, uint32_t) {
   if (r.conv.tableMode && !WpSuppressed(r)) r.conv.suppressText = 1;
   if (WpSuppressed(r)) return 1;
   if (r.conv.lastChar != kLineEndHyphen) WpByteWrite(' ');
@@ -64,7 +73,7 @@ uint32_t SoftPage(WpReader& r) {
   return 1;
 }
 
-uint32_t HardPage(WpReader& r) {
+uint32_t HardPage(WpReader& r, uint8_t, uint32_t) {
   if (WpSuppressed(r)) return 1;
   if (r.conv.tableMode) {
     r.conv.suppressText = 1;
@@ -78,7 +87,7 @@ uint32_t HardPage(WpReader& r) {
   return 1;
 }
 
-uint32_t SoftReturn(WpReader& r, uint32_t pos) {
+uint32_t SoftReturn(WpReader& r, uint8_t, uint32_t pos) {
   if (r.conv.tableMode && !WpSuppressed(r)) return WpColumnAdvance(r, pos + 1);
   if (!WpSuppressed(r) && r.conv.lastChar != kLineEndHyphen && TextOn()) WpByteWrite(' ');
   return 1;
@@ -90,75 +99,112 @@ void NumberWrite(const char* format, int value) {
   WpTextWrite(text);
 }
 
+uint32_t PageNumber(WpReader& r, uint8_t, uint32_t) {
+  if (WpSuppressed(r)) return 1;
+  if (CurrentContext && CurrentContext->objectMode)
+    ObjectKindWrite(CurrentStream(), kObjectKindPageNumber);
+  else
+    NumberWrite("%d", r.conv.pageCounter);
+  return 1;
+}
+
+uint32_t ColumnOn(WpReader& r, uint8_t, uint32_t) {
+  r.conv.columnOn = 1;
+  return 1;
+}
+
+uint32_t ColumnOff(WpReader& r, uint8_t, uint32_t) {
+  r.conv.columnOn = 0;
+  WpRecordStart(r);
+  return 1;
+}
+
+// The note number is written also while text is suppressed.
+uint32_t NoteNumber(WpReader& r, uint8_t, uint32_t) {
+  NumberWrite("%i", r.conv.noteNumber);
+  return 1;
+}
+
+uint32_t ContentsTabEnd(WpReader& r, uint8_t, uint32_t) {
+  if (r.conv.tocTabPending == 1) {
+    r.conv.scratchPara.tabCount = 0;
+    ParaTabsWrite(CurrentStream(), r.conv.scratchPara);
+    r.conv.tocTabPending = 0;
+  }
+  return 1;
+}
+
+uint32_t HardSpace(WpReader& r, uint8_t, uint32_t) {
+  if (!WpSuppressed(r)) WpByteWrite(' ');
+  return 1;
+}
+
+uint32_t HardHyphen(WpReader& r, uint8_t, uint32_t) {
+  if (!WpSuppressed(r)) WpByteWrite('-');
+  return 1;
+}
+
+uint32_t HardHyphenAtLineEnd(WpReader& r, uint8_t, uint32_t) {
+  if (!WpSuppressed(r)) {
+    WpByteWrite('-');
+    r.conv.lastChar = kLineEndHyphen;
+  }
+  return 1;
+}
+
+// A soft hyphen that ended a line matters only inside a table, where it ends
+// the cell's line.
+uint32_t SoftHyphenAtLineEnd(WpReader& r, uint8_t, uint32_t pos) {
+  if (r.conv.tableMode && !WpSuppressed(r)) {
+    WpByteWrite('-');
+    return WpColumnAdvance(r, pos + 1);
+  }
+  return 1;
+}
+
+// Every other single-byte code: consumed, nothing produced.
+uint32_t Nothing(WpReader&, uint8_t, uint32_t) { return 1; }
+
+using WpCodeHandler = uint32_t (*)(WpReader&, uint8_t code, uint32_t pos);
+
+// Handlers of 0x00 to 0x1F (entries 0 to 31) and 0x80 to 0xBF (entries 32 to
+// 95).
+constexpr size_t kSingleByteSlots = 96;
+constexpr size_t SlotOf(uint8_t code) { return code < 0x20 ? code : static_cast<size_t>(code - 0x60); }
+
+constexpr std::array<WpCodeHandler, kSingleByteSlots> SingleByteHandlersBuild() {
+  std::array<WpCodeHandler, kSingleByteSlots> table{};
+  for (WpCodeHandler& h : table) h = Nothing;
+  struct Entry {
+    uint8_t code;
+    WpCodeHandler handler;
+  };
+  constexpr Entry kEntries[] = {
+      {kPageNumber, PageNumber},           {kHardReturn, HardReturn},
+      {kHardReturnDeletable, HardReturn},  {kHardReturnSoftPage, HardReturnSoftPage},
+      {kSoftPage, SoftPage},               {kSoftPageAtReturn, SoftPage},
+      {kSoftPageAtHardPage, SoftPage},     {kHardPage, HardPage},
+      {kSoftReturn, SoftReturn},           {kColumnOn, ColumnOn},
+      {kColumnOff, ColumnOff},             {kColumnOffAtLineEnd, ColumnOff},
+      {kColumnOffAtPageEnd, ColumnOff},    {kNoteNumber, NoteNumber},
+      {kContentsTabEnd, ContentsTabEnd},   {kHardSpace, HardSpace},
+      {kHardHyphen, HardHyphen},           {kHardHyphenAtLineEnd, HardHyphenAtLineEnd},
+      {kHardHyphenAtPageEnd, HardHyphenAtLineEnd}, {kSoftHyphenAtLineEnd, SoftHyphenAtLineEnd},
+      {kSoftHyphenAtPageEnd, SoftHyphenAtLineEnd},
+  };
+  for (const Entry& e : kEntries) table[SlotOf(e.code)] = e.handler;
+  return table;
+}
+
+constexpr std::array<WpCodeHandler, kSingleByteSlots> kSingleByteHandlers = SingleByteHandlersBuild();
+static_assert(SlotOf(0x1F) + 1 == SlotOf(0x80) && SlotOf(0xBF) + 1 == kSingleByteSlots,
+              "the two code ranges fill the table");
+
 }  // namespace
 
 uint32_t WpSingleByteCode(WpReader& r, uint8_t code, uint32_t pos) {
-  switch (code) {
-    case kPageNumber:
-      if (WpSuppressed(r)) return 1;
-      if (CurrentContext && CurrentContext->objectMode)
-        ObjectKindWrite(CurrentStream(), 1);
-      else
-        NumberWrite("%d", r.conv.pageCounter);
-      return 1;
-    case kHardReturn:
-    case kHardReturnDeletable:
-      return HardReturn(r, pos);
-    case kHardReturnSoftPage: {
-      const uint32_t n = HardReturn(r, pos);
-      if (!WpSuppressed(r)) ++r.conv.pageCounter;
-      return n;
-    }
-    case kSoftPage:
-    case kSoftPageAtReturn:
-    case kSoftPageAtHardPage:
-      return SoftPage(r);
-    case kHardPage:
-      return HardPage(r);
-    case kSoftReturn:
-      return SoftReturn(r, pos);
-    case kColumnOn:
-      r.conv.columnOn = 1;
-      return 1;
-    case kColumnOff:
-    case kColumnOffAtLineEnd:
-    case kColumnOffAtPageEnd:
-      r.conv.columnOn = 0;
-      WpRecordStart(r);
-      return 1;
-    case kNoteNumber:
-      NumberWrite("%i", r.conv.noteNumber);
-      return 1;
-    case kContentsTabEnd:
-      if (r.conv.tocTabPending == 1) {
-        r.conv.scratchPara.tabCount = 0;
-        ParaTabsWrite(CurrentStream(), r.conv.scratchPara);
-        r.conv.tocTabPending = 0;
-      }
-      return 1;
-    case kHardSpace:
-      if (!WpSuppressed(r)) WpByteWrite(' ');
-      return 1;
-    case kHardHyphen:
-      if (!WpSuppressed(r)) WpByteWrite('-');
-      return 1;
-    case kHardHyphenAtLineEnd:
-    case kHardHyphenAtPageEnd:
-      if (!WpSuppressed(r)) {
-        WpByteWrite('-');
-        r.conv.lastChar = kLineEndHyphen;
-      }
-      return 1;
-    case kSoftHyphenAtLineEnd:
-    case kSoftHyphenAtPageEnd:
-      if (r.conv.tableMode && !WpSuppressed(r)) {
-        WpByteWrite('-');
-        return WpColumnAdvance(r, pos + 1);
-      }
-      return 1;
-    default:
-      return 1;  // consumed, nothing produced
-  }
+  if (!(code < 0x20 || (code >= 0x80 && code < kWpFixedFirst))) return 1;
+  return kSingleByteHandlers[SlotOf(code)](r, code, pos);
 }
 
 }  // namespace lore
