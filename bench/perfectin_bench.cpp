@@ -59,7 +59,7 @@ fs::path LargestCorpusFile() {
 
 Rate RateOf(size_t runs, double seconds, uintmax_t bytes) {
   Rate r;
-  r.documents = runs / seconds;
+  r.documents = static_cast<double>(runs) / seconds;
   r.megabytes = r.documents * static_cast<double>(bytes) / 1e6;
   return r;
 }
