@@ -49,7 +49,8 @@ void StateWrite(WpReader& r) {
   if (s.fontItalic) attributes = static_cast<uint8_t>(attributes | kAttrItalic);
   for (const AttributeWriterOf& a : kAttributeWriters)
     if (attributes & a.bit) a.writer(w, a.bit, f);
-  if (s.fontNumber != 0) {
+  // A font number without a name (the font table holds none) names no font.
+  if (s.fontNumber != 0 && c.prefix.fonts.Has(s.fontNumber)) {
     CharFontIdSet(f, c.prefix.fonts.Name(s.fontNumber));
     const uint8_t family = static_cast<uint8_t>(s.fontFamily & kFamilyBits);
     CharFontFamilySet(f, family);
