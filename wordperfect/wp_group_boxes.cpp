@@ -52,11 +52,11 @@ bool BoxRecordRead(WpGroupEnv& env, const WpGroupCall& call, BoxRecord& box) {
 }
 
 void BoxText(WpGroupEnv& env, const WpGroupCall& call, const BoxRecord& box, uint8_t kind) {
-  const WpTextState saved = env.State();
+  const WpState saved = env.State();
   const bool inLine = box.anchor == kBoxAnchorChar;
   if (!inLine) {
     if (env.TextSeen()) env.RecordStart();
-    ParaBorderWrite(env.Stream(), env.Groups().boxDefaults[kind]);
+    ParaBorderWrite(env.Stream(), env.BoxDefault(kind));
     ParaFormat& p = env.ScratchPara();
     p.width = WpTwipsU16(WpUnitsToTwips32(box.width));
     ParaWidthWrite(env.Stream(), p);
@@ -177,7 +177,7 @@ void Picture(WpGroupEnv& env, const BoxRecord& box, uint8_t kind) {
   ObjectRef ref{};
   ref.width = WpTwipsU16(WpUnitsToTwips32(box.width));
   ref.height = WpTwipsU16(WpUnitsToTwips32(box.height));
-  ref.border = env.Groups().boxDefaults[kind].border;
+  ref.border = env.BoxDefault(kind).border;
 
   WpGroupBank& bank = env.Bank();
   const char* className = kClassBitmap;

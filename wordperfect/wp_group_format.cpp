@@ -110,20 +110,6 @@ const FontFlagEntry& FontFlagLookup(uint8_t flags) {
   return kFontFlagDefault;
 }
 
-// Box kind defaults: widths left, top, right, bottom; spacing; shading grey.
-struct BoxDefault {
-  uint16_t widths[4];
-  uint16_t spacing;
-  uint8_t shade;
-};
-constexpr std::array<BoxDefault, kWpBoxKinds> kBoxDefaultTable = {{
-    {{21, 21, 21, 21}, 0, 255},
-    {{0, 63, 0, 63}, 24, 255},
-    {{0, 63, 0, 63}, 24, 230},
-    {{0, 0, 0, 0}, 0, 255},
-    {{0, 0, 0, 0}, 12, 255},
-}};
-
 // Reads n bytes at `offset` of the group's data; false when they do not lie
 // inside the group and the file.
 bool GroupRead(WpGroupEnv& env, const WpGroupCall& call, size_t offset, uint8_t* out, size_t n) {
@@ -169,7 +155,7 @@ void TabSet(WpGroupEnv& env, const WpGroupCall& call) {
   uint8_t set[kTabSetSize];
   if (!GroupRead(env, call, kTabSetNew, set, sizeof set)) return;
   ParaFormat& p = env.ScratchPara();
-  WpTextState& s = env.State();
+  WpState& s = env.State();
 
   bool isDefault = true;
   for (size_t i = 0; i < kDefaultTabsChecked && isDefault; ++i)
@@ -223,7 +209,7 @@ void Justify(WpGroupEnv& env, const WpGroupCall& call) {
 void Colour(WpGroupEnv& env, const WpGroupCall& call) {
   uint8_t b[kColourNew + 3];
   if (!GroupRead(env, call, 0, b, sizeof b)) return;
-  WpTextState& s = env.State();
+  WpState& s = env.State();
   CharFormat& c = env.ScratchChar();
   for (int i = 0; i < 3; ++i) s.colour[i] = b[kColourNew + i];
   c.color = ColorValue{s.colour[0], s.colour[1], s.colour[2], kColorGiven};
@@ -233,7 +219,7 @@ void Colour(WpGroupEnv& env, const WpGroupCall& call) {
 void FontChange(WpGroupEnv& env, const WpGroupCall& call) {
   uint8_t d[kFontDescriptorSize];
   if (!GroupRead(env, call, 0, d, sizeof d)) return;
-  WpTextState& s = env.State();
+  WpState& s = env.State();
   CharFormat& c = env.ScratchChar();
   StreamWriter& w = env.Stream();
   const uint8_t n = d[kFontNumber];
@@ -290,7 +276,7 @@ void FontChange(WpGroupEnv& env, const WpGroupCall& call) {
 void BoxOptions(WpGroupEnv& env, const WpGroupCall& call) {
   uint8_t b[kBoxOptionsSize];
   if (!GroupRead(env, call, kBoxOptions, b, sizeof b)) return;
-  BorderFormat& border = env.Groups().boxDefaults[call.sub - kSubBoxOptionsFirst].border;
+  BorderFormat& border = env.BoxDefault(call.sub - kSubBoxOptionsFirst).border;
   border.widths[kBorderTop] = kBorderStyleWidth[b[kBoxTopBottom] >> 4];
   border.widths[kBorderBottom] = kBorderStyleWidth[b[kBoxTopBottom] & 0x0F];
   border.widths[kBorderLeft] = kBorderStyleWidth[b[kBoxLeftRight] >> 4];
@@ -343,25 +329,6 @@ uint16_t WpFontPointsGet(WpGroupEnv& env, uint8_t fontNumber) {
   return points ? points : kWpDefaultPointSize;
 }
 
-void WpBoxDefaultsReset(std::array<ParaFormat, kWpBoxKinds>& boxes) {
-  for (size_t k = 0; k < kWpBoxKinds; ++k) {
-    boxes[k] = ParaFormat{};
-    BorderFormat& b = boxes[k].border;
-    const BoxDefault& d = kBoxDefaultTable[k];
-    for (size_t side = 0; side < 4; ++side) {
-      b.widths[side] = d.widths[side];
-      b.spacings[side] = d.spacing;
-    }
-    b.lineColor = ColorValue{0, 0, 0, kColorGiven};
-    b.shading = ColorValue{d.shade, d.shade, d.shade, kColorGiven};
-  }
-}
-
-void WpGroupStateReset(WpGroupState& state) {
-  state = WpGroupState{};
-  WpBoxDefaultsReset(state.boxDefaults);
-}
-
 void WpTextWrite(WpGroupEnv& env, const char* text) {
   StreamWriter& w = env.Stream();
   for (const char* p = text; *p; ++p) {
@@ -371,6 +338,11 @@ void WpTextWrite(WpGroupEnv& env, const char* text) {
 }
 
 void WpEmbeddedRun(WpGroupEnv& env, uint64_t from, uint64_t to, WpEmbedHook after, void* data) {
+  env.RunRange(from, to, after, data);
+}
+
+void WpGroupEnv::RunRange(uint64_t from, uint64_t to, EmbedHook after, void* data) {
+  WpGroupEnv& env = *this;
   EmbedGuard guard(env.Groups());
   if (!guard.ok()) return;
   const uint64_t end = to < env.Input().size() ? to : env.Input().size();
@@ -417,7 +389,7 @@ bool WpGroupRunsSuppressed(uint8_t code, uint8_t tableMode) {
   return tableMode != 0 && (code == kGroupTable || code == kGroupTableEnd);
 }
 
-void WpGroupBody(WpGroupEnv& env, WpGroupCall& call) {
+void WpGroupBodyRun(WpGroupEnv& env, WpGroupCall& call) {
   if (call.length < kWpGroupFrame) return;
   switch (call.code) {
     case kGroupFormat: WpFormatGroup(env, call); break;

@@ -20,34 +20,12 @@
 #include "framework/stream_writer.h"
 #include "wordperfect/wp_fonts.h"
 #include "wordperfect/wp_input.h"
+#include "wordperfect/wp_state.h"
 
 namespace lore {
 
-// ---- The reader's character and paragraph state -----------------------------
-
-// The document's current settings, from which every new record starts. Saved
-// and restored whole around headers, footers and box texts, and kept per
-// table column.
-struct WpTextState {
-  uint8_t attributes = 0;   // CharFormat attribute bits
-  uint8_t fontNumber = 0;   // index into the font table, 0 = none
-  uint8_t fontFamily = 0;   // low 3 bits: family 1 to 5
-  uint8_t fontItalic = 0;   // 1 while the font itself is italic
-  uint8_t fontBold = 0;     // 1 while the font itself is bold
-  uint16_t size = 0;        // twentieths of a point
-  uint8_t colour[3] = {};   // red, green, blue
-  int8_t offset = 0;        // twips: -60 superscript, 60 subscript
-  uint16_t lineHeight = 0;  // twips, 0 = not set
-  uint16_t lineSpacing = 0; // low byte whole lines, high byte 256ths
-  uint8_t justification = 0;
-  uint8_t tabCount = 0;     // stops of the document's tab set, 0 = none
-  TabStop tabs[kMaxTabs] = {};
-  uint32_t redlineSpan = 0; // id of the open redline span, 0 = none
-};
-
 // ---- Per-conversion state of the group bodies -------------------------------
 
-constexpr size_t kWpBoxKinds = 5;
 constexpr size_t kWpTableColumnsMax = 32;
 
 // Column flags.
@@ -58,7 +36,7 @@ constexpr uint8_t kColumnTabBefore = 0x04; // a tab goes before the cell's text
 struct WpTableColumn {
   uint64_t resumePos = 0;  // where the cell's next line begins
   uint8_t flags = 0;
-  WpTextState state;       // the cell's character format
+  WpState state;       // the cell's character format
 };
 
 struct WpTableState {
@@ -70,7 +48,7 @@ struct WpTableState {
   uint16_t headerRowsLeft = 0;
   uint8_t borderDone = 0;
   uint8_t shading = 0;        // percent
-  WpTextState tableState;     // the state at the definition
+  WpState tableState;     // the state at the definition
   // The table's paragraph layout, written again at each record a row opens.
   uint16_t tableWidth = 0;
   uint8_t tableTabCount = 0;
@@ -88,20 +66,12 @@ struct WpTableState {
 // this are passed over.
 constexpr int kWpEmbedDepthMax = 8;
 
+// What the group bodies keep from one group to the next within a pass; a
+// default-made object is the state at the start of a pass.
 struct WpGroupState {
-  // Border, spacing and shading of each box kind (0 figure .. 4 user box).
-  std::array<ParaFormat, kWpBoxKinds> boxDefaults{};
   WpTableState table;
-  int embedDepth = 0;
-  // Pictures converted in this pass (numbers the object names).
-  uint32_t picturesMade = 0;
+  int embedDepth = 0;  // open embedded texts (when the reader has no count of its own)
 };
-
-// The box defaults of a new pass: kind 0 a thin frame, 1 and 2 top and bottom
-// rules (2 shaded), 3 none, 4 spacing only.
-void WpBoxDefaultsReset(std::array<ParaFormat, kWpBoxKinds>& boxes);
-// The state of a new pass: box defaults set, no table, nothing nested.
-void WpGroupStateReset(WpGroupState& state);
 
 // ---- What the bodies need from the lorebank ---------------------------------
 
@@ -156,7 +126,7 @@ class WpGroupEnv {
   // Ends the record (inside a header, footer or note: a paragraph end).
   virtual int16_t RecordStart() = 0;
 
-  virtual WpTextState& State() = 0;
+  virtual WpState& State() = 0;
   virtual CharFormat& ScratchChar() = 0;
   virtual ParaFormat& ScratchPara() = 0;
   virtual uint32_t& SuppressText() = 0;
@@ -172,6 +142,9 @@ class WpGroupEnv {
   virtual uint32_t PictureTablePos() = 0;
   virtual uint16_t PictureCount() = 0;
   virtual WpGroupState& Groups() = 0;
+  // Border, spacing and shading of box kind 0 to 4 (the box options change
+  // them).
+  virtual ParaFormat& BoxDefault(size_t kind) = 0;
   virtual WpGroupBank& Bank() = 0;
   virtual FilterContext& Context() = 0;
 
@@ -184,6 +157,12 @@ class WpGroupEnv {
   virtual void Message(const char* text) = 0;
   // The conversion's local time (for date codes).
   virtual void LocalTime(std::tm& out) = 0;
+
+  // Dispatches the codes of [from, to) one after another (WpEmbeddedRun).
+  // The base runs Dispatch in a loop with a nesting cap and a step budget; a
+  // reader with a range runner of its own may serve it instead.
+  using EmbedHook = void (*)(WpGroupEnv& env, void* data);
+  virtual void RunRange(uint64_t from, uint64_t to, EmbedHook after, void* data);
 };
 
 // ---- One group -------------------------------------------------------------
@@ -206,7 +185,7 @@ constexpr uint32_t kWpGroupFrame = 4;  // code, subfunction, length word
 // Runs the body of the group the call describes (codes 0xD0 to 0xDF; other
 // codes and subfunctions nothing). A group whose length is below 4 has no
 // body.
-void WpGroupBody(WpGroupEnv& env, WpGroupCall& call);
+void WpGroupBodyRun(WpGroupEnv& env, WpGroupCall& call);
 
 // Whether a group code is processed while text is suppressed: the table
 // groups 0xDC and 0xDD are, while a table is being read.
@@ -228,8 +207,9 @@ uint16_t WpFontPointsGet(WpGroupEnv& env, uint8_t fontNumber);
 // Dispatches the codes of an embedded text [from, to) one after another. The
 // run ends at `to`, at the end of the file, when the stop code is set or when
 // a code consumes nothing; a run nested deeper than kWpEmbedDepthMax is passed
-// over. `after` (may be null) runs after each code.
-using WpEmbedHook = void (*)(WpGroupEnv& env, void* data);
+// over. `after` (may be null) runs after each code. Goes through
+// env.RunRange.
+using WpEmbedHook = WpGroupEnv::EmbedHook;
 void WpEmbeddedRun(WpGroupEnv& env, uint64_t from, uint64_t to, WpEmbedHook after = nullptr,
                    void* data = nullptr);
 

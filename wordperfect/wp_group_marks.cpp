@@ -66,6 +66,20 @@ uint64_t NameRead(WpGroupEnv& env, uint64_t pos, uint64_t end, char (&out)[kWpMa
   return end;
 }
 
+// While the text of a comment or a cross-reference is read, line and page
+// ends become paragraph ends inside the record: a span or link must not be
+// split across records.
+class InlineText {
+ public:
+  explicit InlineText(WpGroupEnv& env) : ctx_(env.Context()) { ++ctx_.nestDepth; }
+  ~InlineText() { --ctx_.nestDepth; }
+  InlineText(const InlineText&) = delete;
+  InlineText& operator=(const InlineText&) = delete;
+
+ private:
+  FilterContext& ctx_;
+};
+
 void LinkClose(WpGroupEnv& env) {
   StreamWriter& w = env.Stream();
   w.StreamByteWrite(kTokenLink);
@@ -125,7 +139,10 @@ void CrossReference(WpGroupEnv& env, const WpGroupCall& call) {
   StreamLongWrite(w, style);
   StreamLongWrite(w, 0);
   StreamLongWrite(w, destination);
-  WpEmbeddedRun(env, textPos, call.DataEnd());
+  {
+    InlineText inLine(env);
+    WpEmbeddedRun(env, textPos, call.DataEnd());
+  }
   LinkClose(env);
 }
 
@@ -320,7 +337,10 @@ void WpCommentGroup(WpGroupEnv& env, WpGroupCall& call) {
   if (found) SpanBeginWrite(env.Stream(), id);
   // The last byte before the closing length is not part of the text.
   const uint64_t end = call.DataEnd() > call.DataPos() ? call.DataEnd() - 1 : call.DataEnd();
-  WpEmbeddedRun(env, call.DataPos() + kCommentTextOffset, end);
+  {
+    InlineText inLine(env);
+    WpEmbeddedRun(env, call.DataPos() + kCommentTextOffset, end);
+  }
   if (found) SpanEndWrite(env.Stream(), id);
 }
 

@@ -32,7 +32,7 @@ constexpr char kContinued[] = " -- Continued --";
 
 // Restores the reader state a header or footer changed, on every path.
 struct SavedReader {
-  WpTextState state;
+  WpState state;
   uint8_t textOn;
   uint8_t inHeaderFooter;
   uint16_t objectMode;

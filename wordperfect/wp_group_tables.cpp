@@ -85,9 +85,9 @@ void TabsBefore(WpGroupEnv& env, size_t a, size_t b) {
 }
 
 // The table's state with an attribute word applied.
-WpTextState StateFromWord(WpGroupEnv& env, uint16_t word) {
+WpState StateFromWord(WpGroupEnv& env, uint16_t word) {
   WpTableState& t = env.Groups().table;
-  WpTextState s = t.tableState;
+  WpState s = t.tableState;
   if (word & kWordSizeBits) {
     size_t bit = 0;
     while (!(word & (1u << bit))) ++bit;
@@ -111,8 +111,8 @@ WpTextState StateFromWord(WpGroupEnv& env, uint16_t word) {
 void StateEmit(WpGroupEnv& env) {
   WpTableState& t = env.Groups().table;
   if (t.currentColumn >= t.columnCount) return;
-  const WpTextState& c = t.columns[t.currentColumn].state;
-  WpTextState& s = env.State();
+  const WpState& c = t.columns[t.currentColumn].state;
+  WpState& s = env.State();
   CharFormat& f = env.ScratchChar();
   StreamWriter& w = env.Stream();
   const uint8_t differ = s.attributes ^ c.attributes;
@@ -476,12 +476,12 @@ void WpTableDefine(WpGroupEnv& env, WpGroupCall& call) {
 void WpTableGroup(WpGroupEnv& env, WpGroupCall& call) { TableCode(env, call, true); }
 void WpTableEndGroup(WpGroupEnv& env, WpGroupCall& call) { TableCode(env, call, false); }
 
-void WpColumnStateSave(WpGroupEnv& env) {
+void WpTableColumnStateSave(WpGroupEnv& env) {
   WpTableState& t = env.Groups().table;
   if (t.currentColumn < t.columnCount) t.columns[t.currentColumn].state = env.State();
 }
 
-uint64_t WpColumnAdvance(WpGroupEnv& env, uint64_t lineEnd) {
+uint64_t WpTableColumnAdvance(WpGroupEnv& env, uint64_t lineEnd) {
   WpTableState& t = env.Groups().table;
   const size_t n = t.columnCount;
   if (!env.TableMode() || n == 0) return lineEnd;
@@ -499,9 +499,9 @@ uint64_t WpColumnAdvance(WpGroupEnv& env, uint64_t lineEnd) {
   return lineEnd;
 }
 
-uint64_t WpCellLineEnd(WpGroupEnv& env, uint64_t lineEnd) {
-  WpColumnStateSave(env);
-  return WpColumnAdvance(env, lineEnd);
+uint64_t WpTableCellLineEnd(WpGroupEnv& env, uint64_t lineEnd) {
+  WpTableColumnStateSave(env);
+  return WpTableColumnAdvance(env, lineEnd);
 }
 
 }  // namespace lore

@@ -29,10 +29,10 @@ void WpTableEndGroup(WpGroupEnv& env, WpGroupCall& call);  // 0xDD: row, end
 // hyphen inside a table, not suppressed); `lineEnd` is the position right
 // behind the code. Keeps the cell's format and returns where the pass goes
 // on, which may lie before `lineEnd`.
-uint64_t WpCellLineEnd(WpGroupEnv& env, uint64_t lineEnd);
+uint64_t WpTableCellLineEnd(WpGroupEnv& env, uint64_t lineEnd);
 
-// The two steps of WpCellLineEnd.
-void WpColumnStateSave(WpGroupEnv& env);
-uint64_t WpColumnAdvance(WpGroupEnv& env, uint64_t lineEnd);
+// The two steps of WpTableCellLineEnd.
+void WpTableColumnStateSave(WpGroupEnv& env);
+uint64_t WpTableColumnAdvance(WpGroupEnv& env, uint64_t lineEnd);
 
 }  // namespace lore

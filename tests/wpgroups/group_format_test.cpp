@@ -96,7 +96,7 @@ TEST(FormatState, TabSetAndSettingsStayForNewRecords) {
                    Group(0xD0, 0, Data(4, {{2, 100}})), Group(0xD0, 2, Bytes{0, 0, 0, 2}),
                    Group(0xD0, 6, Bytes{0, 2})}));
   env.Run();
-  const WpTextState& s = env.State();
+  const WpState& s = env.State();
   EXPECT_EQ(s.tabCount, 2);
   EXPECT_EQ(s.tabs[0].position, 1440);
   EXPECT_EQ(s.tabs[0].type, 2);
@@ -158,7 +158,7 @@ TEST(BoxOptions, SetTheBorderOfTheirBoxKind) {
     data[62 + 20] = 50;   // bottom spacing
     TestEnv env(Group(0xD2, 7, data));
     env.Run();
-    const BorderFormat& b = env.Groups().boxDefaults[2].border;
+    const BorderFormat& b = env.BoxDefault(2).border;
     EXPECT_EQ(b.shading.red, c.grey);
     EXPECT_EQ(b.shading.flag, 255);
     EXPECT_EQ(b.widths[kBorderTop], c.top);
@@ -168,19 +168,8 @@ TEST(BoxOptions, SetTheBorderOfTheirBoxKind) {
     EXPECT_EQ(b.spacings[kBorderLeft], 120);
     EXPECT_EQ(b.spacings[kBorderBottom], 60);
     EXPECT_EQ(b.lineColor.flag, 255);                            // line colour kept
-    EXPECT_EQ(env.Groups().boxDefaults[0].border.widths[0], 21);  // other kinds untouched
+    EXPECT_EQ(env.BoxDefault(0).border.widths[0], 21);  // other kinds untouched
   }
-}
-
-TEST(BoxDefaults, EachKindStartsWithItsFrame) {
-  WpGroupState s;
-  WpGroupStateReset(s);
-  EXPECT_EQ(s.boxDefaults[0].border.widths[kBorderLeft], 21);
-  EXPECT_EQ(s.boxDefaults[1].border.widths[kBorderTop], 63);
-  EXPECT_EQ(s.boxDefaults[1].border.widths[kBorderLeft], 0);
-  EXPECT_EQ(s.boxDefaults[2].border.shading.red, 230);
-  EXPECT_EQ(s.boxDefaults[4].border.spacings[kBorderRight], 12);
-  EXPECT_EQ(s.boxDefaults[3].border.lineColor.flag, 255);
 }
 
 TEST(Units, TwipsAreClampedIntoTheirFields) {

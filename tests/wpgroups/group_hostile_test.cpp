@@ -18,7 +18,7 @@ TEST(Hostile, AGroupShorterThanItsFrameHasNoBody) {
         call.sub = sub;
         call.length = length;
         call.next = 4u + length;
-        WpGroupBody(env, call);
+        WpGroupBodyRun(env, call);
         env.Flush();
         EXPECT_TRUE(env.records[0].empty()) << int(code) << "/" << int(sub);
         EXPECT_EQ(call.next, 4u + length);

@@ -150,6 +150,19 @@ TEST(Comment, TextInsideTheCommentSpanWithoutItsLastByte) {
   EXPECT_EQ(env.Listing(0), "16/0 span-begin 902\n\"note\"\n16/1 span-end 902\n");
 }
 
+TEST(Comment, HardReturnsInsideStayInTheRecord) {
+  TestEnv env(Cat({Group(0xD9, 2, Cat({Zeros(3), Text("one"), Bytes{0x0A}, Text("two"), Zeros(1)})),
+                   Group(0xD7, 7, Cat({Bytes{0, 't', 0}, Text("a"), Bytes{0x0A}, Text("b")}))}));
+  env.Context().fullPass = 0;
+  env.Context().textPass = 1;
+  env.Run();
+  ASSERT_EQ(env.records.size(), 1u) << env.All();
+  EXPECT_EQ(env.Listing(0),
+            "16/0 span-begin 902\n\"one\"\npara\n\"two\"\n16/1 span-end 902\n"
+            "22/1 jump style 0 lorebank 0 destination 0\n\"a\"\npara\n\"b\"\n22/0 link-end\n");
+  EXPECT_EQ(env.Context().nestDepth, 0);
+}
+
 TEST(Style, StyleOnAppliesTheCharacterStyleOfItsName) {
   Bytes rec = Zeros(35);
   const std::string name = "Emphasis";

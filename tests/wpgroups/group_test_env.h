@@ -221,7 +221,11 @@ class TestEnv : public WpGroupEnv {
  public:
   explicit TestEnv(Bytes body) : body_(std::move(body)), source_(body_.data(), body_.size()),
                                   input_(source_) {
-    WpGroupStateReset(groups_);
+    // Box kind 0 is framed by thin lines, kind 2 shaded; the others bare.
+    for (ParaFormat& b : boxes) b.border.lineColor = ColorValue{0, 0, 0, kColorGiven};
+    for (uint16_t& w : boxes[0].border.widths) w = 21;
+    boxes[0].border.shading = ColorValue{255, 255, 255, kColorGiven};
+    boxes[2].border.shading = ColorValue{230, 230, 230, kColorGiven};
     ctx_.fullPass = 1;
     ctx_.textOn = 1;
     std::snprintf(ctx_.recordName, sizeof ctx_.recordName, "Record 1");
@@ -269,7 +273,7 @@ class TestEnv : public WpGroupEnv {
       return pos + 1;
     }
     if (code == 0x0A || code == 0x0D) {
-      if (tableMode_ && !suppress_) return WpCellLineEnd(*this, pos + 1);
+      if (tableMode_ && !suppress_) return WpTableCellLineEnd(*this, pos + 1);
       if (suppress_) return pos + 1;
       if (code == 0x0A) RecordStart();
       else sink_.StreamByteWrite(' ');
@@ -292,7 +296,7 @@ class TestEnv : public WpGroupEnv {
       call.length = static_cast<uint16_t>(head[1] | head[2] << 8);
       call.start = pos;
       call.next = pos + 4 + call.length;
-      if (!suppress_ || WpGroupRunsSuppressed(code, tableMode_)) WpGroupBody(*this, call);
+      if (!suppress_ || WpGroupRunsSuppressed(code, tableMode_)) WpGroupBodyRun(*this, call);
       return call.next;
     }
     if (code >= 0xE0 && code != 0xFE) {
@@ -318,7 +322,7 @@ class TestEnv : public WpGroupEnv {
     scratchPara_.tabCount = 0;
     return 0;
   }
-  WpTextState& State() override { return state_; }
+  WpState& State() override { return state_; }
   CharFormat& ScratchChar() override { return scratchChar_; }
   ParaFormat& ScratchPara() override { return scratchPara_; }
   uint32_t& SuppressText() override { return suppress_; }
@@ -334,6 +338,7 @@ class TestEnv : public WpGroupEnv {
   uint32_t PictureTablePos() override { return pictureTablePos; }
   uint16_t PictureCount() override { return pictureCount; }
   WpGroupState& Groups() override { return groups_; }
+  ParaFormat& BoxDefault(size_t kind) override { return boxes[kind]; }
   WpGroupBank& Bank() override { return bank; }
   FilterContext& Context() override { return ctx_; }
   StreamWriter& Stream() override { return sink_; }
@@ -356,6 +361,7 @@ class TestEnv : public WpGroupEnv {
 
   TestBank bank;
   WpFontTable fonts;
+  ParaFormat boxes[kWpBoxKinds];
   uint32_t pictureTablePos = 0;
   uint16_t pictureCount = 0;
   std::tm now{};
@@ -369,7 +375,7 @@ class TestEnv : public WpGroupEnv {
   bool hitCap = false;
 
   FilterContext ctx_;
-  WpTextState state_;
+  WpState state_;
   CharFormat scratchChar_;
   ParaFormat scratchPara_;
   uint32_t suppress_ = 0;
