@@ -5,10 +5,14 @@
 namespace lore::host {
 
 Statement::~Statement() {
-  if (stmt_ != nullptr) {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+  if (stmt_ == nullptr) return;
+  if (busy_ == nullptr) {
+    sqlite3_finalize(stmt_);
+    return;
   }
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  *busy_ = false;
 }
 
 Statement& Statement::Bind(int index, int64_t value) {
@@ -75,7 +79,7 @@ std::string Statement::Blob(int column) const {
 }
 
 Database::~Database() {
-  for (auto& entry : cache_) sqlite3_finalize(entry.second);
+  for (auto& entry : cache_) sqlite3_finalize(entry.second.stmt);
   if (db_ != nullptr) sqlite3_close(db_);
 }
 
@@ -92,14 +96,16 @@ bool Database::Open(const std::string& path, bool create) {
 
 Statement Database::Use(const char* sql) {
   auto it = cache_.find(sql);
-  if (it != cache_.end()) return Statement(it->second);
+  if (it != cache_.end() && !it->second.busy) return Statement(it->second.stmt, &it->second.busy);
   sqlite3_stmt* stmt = nullptr;
   if (db_ == nullptr ||
       sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
-    return Statement(nullptr);
+    if (stmt != nullptr) sqlite3_finalize(stmt);
+    return Statement(nullptr, nullptr);
   }
-  cache_.emplace(sql, stmt);
-  return Statement(stmt);
+  if (it != cache_.end()) return Statement(stmt, nullptr);  // the cached one is busy
+  auto placed = cache_.emplace(sql, Cached{stmt, false}).first;
+  return Statement(stmt, &placed->second.busy);
 }
 
 bool Database::Exec(const char* sql) {

@@ -14,10 +14,17 @@ namespace lore::host {
 
 class Statement {
  public:
-  explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  // A cached statement marks itself busy through `busy` while in use; one
+  // without a cache entry (`busy` null) is finalized when done.
+  Statement(sqlite3_stmt* stmt, bool* busy) : stmt_(stmt), busy_(busy) {
+    if (busy_ != nullptr) *busy_ = true;
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  Statement(Statement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+  Statement(Statement&& other) noexcept : stmt_(other.stmt_), busy_(other.busy_) {
+    other.stmt_ = nullptr;
+    other.busy_ = nullptr;
+  }
   ~Statement();
 
   bool ok() const { return stmt_ != nullptr; }
@@ -39,6 +46,7 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  bool* busy_ = nullptr;
   bool failed_ = false;
 };
 
@@ -54,7 +62,8 @@ class Database {
   sqlite3* handle() const { return db_; }
 
   // The cached statement for `sql`, which must be a string literal (its
-  // address is the cache key). A statement that fails to prepare is not ok.
+  // address is the cache key). While it is in use, a second use of the same
+  // text gets a statement of its own. One that fails to prepare is not ok.
   Statement Use(const char* sql);
 
   // Runs constant SQL text without parameters (schema, pragmas, transactions).
@@ -64,7 +73,11 @@ class Database {
 
  private:
   sqlite3* db_ = nullptr;
-  std::unordered_map<const char*, sqlite3_stmt*> cache_;
+  struct Cached {
+    sqlite3_stmt* stmt;
+    bool busy;
+  };
+  std::unordered_map<const char*, Cached> cache_;
 };
 
 }  // namespace lore::host
