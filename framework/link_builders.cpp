@@ -100,6 +100,9 @@ int16_t ObjectRefInsert(ObjectRefDef& def) {
 int16_t LinkStyleSet(LinkDef& def, const char* styleName) {
   if (!def.record || BuilderNameRefused(styleName)) return kBuildRefused;
   if (!FullPassOn()) return kBuildOk;
+  // A record reused for the next link must not keep the last link's style:
+  // without a style no link opens.
+  def.record->styleId = 0;
   if (ResourceFind(Bank(), styleName, kClassLinkStyle, &def.record->styleId) != 0)
     return kBuildRefused;
   return kBuildOk;

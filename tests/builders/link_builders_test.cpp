@@ -100,6 +100,16 @@ TEST_F(LinkBuilders, LinkWithoutStyleWritesNothing) {
   EXPECT_EQ(ctx_.nestDepth, 0);
 }
 
+TEST_F(LinkBuilders, MissingStyleClearsTheStyleOfAReusedRecord) {
+  ASSERT_EQ(LinkStyleSet(def_, "Jump"), 0);
+  ASSERT_EQ(record_.styleId, style_);
+  EXPECT_EQ(LinkStyleSet(def_, "NoSuchStyle"), 1);
+  EXPECT_EQ(record_.styleId, 0u);
+  LinkDestinationSet(def_, "Somewhere");
+  JumpLinkBegin(def_);
+  EXPECT_TRUE(stream_.bytes.empty());
+}
+
 TEST_F(LinkBuilders, QueryAndProgramLinksCarryTheirText) {
   LinkStyleSet(def_, "Jump");
   std::strcpy(record_.text, "cats & dogs");
