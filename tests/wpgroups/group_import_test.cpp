@@ -12,6 +12,7 @@
 
 #include "framework/qrx_listing.h"
 #include "host/api/host_api.h"
+#include "platform/bytes.h"
 #include "tests/wpgroups/group_table_builder.h"
 
 namespace lore::test {
@@ -354,6 +355,9 @@ TEST(GroupCorpus, EveryDocumentImportsWholeWithThePeersWords) {
   for (const fs::path& path : files) {
     const ImportResult run = Harness::Get().ImportFile(path.string());
     const std::string name = path.filename().string();
+    // WPGROUPS_TEXT_DIR=<dir> keeps the words compared, one file a document.
+    if (const char* dir = std::getenv("WPGROUPS_TEXT_DIR"))
+      std::ofstream(fs::path(dir) / (name + ".ours.txt")) << ImportedText(run);
     // WPGROUPS_DUMP=<file name> prints the listings of that document.
     if (const char* dump = std::getenv("WPGROUPS_DUMP"); dump && name == dump)
       std::printf("%s\n", run.All().c_str());
@@ -376,6 +380,76 @@ TEST(GroupCorpus, EveryDocumentImportsWholeWithThePeersWords) {
                 precision);
     EXPECT_GE(recall, 0.95) << name;
     EXPECT_GE(precision, 0.95) << name;
+  }
+}
+
+}  // namespace
+}  // namespace lore::test
+
+namespace lore::test {
+namespace {
+
+Bytes ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> CorpusDocuments() {
+  std::vector<fs::path> files;
+  if (!fs::exists(kCorpus / "wp5")) return files;
+  for (const auto& e : fs::directory_iterator(kCorpus / "wp5"))
+    if (e.path().extension() != ".txt") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void ExpectClean(const ImportResult& run, const std::string& what) {
+  EXPECT_TRUE(run.result == 0 || run.result == 2 || run.result == 3) << what << ": " << run.result;
+  EXPECT_TRUE(run.openHandles.empty()) << what;
+  EXPECT_EQ(run.problems, 0u) << what << "\n" << run.problemText;
+}
+
+// Every document cut through its groups: at 16 points of its document area.
+TEST(GroupCorpus, TruncatedDocumentsImportWithoutHarm) {
+  const std::vector<fs::path> files = CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  REQUIRE_HARNESS();
+  for (const fs::path& path : files) {
+    const Bytes whole = ReadAll(path);
+    ASSERT_GT(whole.size(), 16u);
+    const size_t body = std::min<size_t>(LoadU32le(whole.data() + 4), whole.size());
+    for (size_t k = 1; k < 16; ++k) {
+      const size_t cut = body + (whole.size() - body) * k / 16;
+      ExpectClean(Harness::Get().Import(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut))),
+                  path.filename().string() + " cut at " + std::to_string(cut));
+    }
+  }
+}
+
+// Bytes of the document area changed at random (a fixed seed, so every run
+// tries the same files): group lengths and positions that lie.
+TEST(GroupCorpus, DamagedDocumentsImportWithoutHarm) {
+  const std::vector<fs::path> files = CorpusDocuments();
+  if (files.empty()) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  REQUIRE_HARNESS();
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  for (const fs::path& path : files) {
+    const Bytes whole = ReadAll(path);
+    const size_t body = std::min<size_t>(LoadU32le(whole.data() + 4), whole.size());
+    if (whole.size() <= body + 8) continue;
+    for (int round = 0; round < 12; ++round) {
+      Bytes damaged = whole;
+      for (int k = 0; k < 24; ++k) {
+        const size_t at = body + next() % (whole.size() - body);
+        damaged[at] = static_cast<uint8_t>(next());
+      }
+      ExpectClean(Harness::Get().Import(damaged),
+                  path.filename().string() + " round " + std::to_string(round));
+    }
   }
 }
 
