@@ -45,6 +45,10 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// Messages of an export never reach the host.
+int MessagesDelivered = 0;
+void Message(uint32_t, const char*) { ++MessagesDelivered; }
+
 class ExportShell : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,6 +58,7 @@ class ExportShell : public ::testing::Test {
     output_ = dir_ + "/out.txt";
     RecordingEngineReset();
     WriterMain = nullptr;
+    MessagesDelivered = 0;
   }
   void TearDown() override {
     WriterMain = nullptr;
@@ -64,7 +69,7 @@ class ExportShell : public ::testing::Test {
   int16_t Export(uint32_t first = 3, uint32_t count = 2, const char* path = nullptr) {
     EXPECT_EQ(INITFILTER(kEngine, 77), 0);
     return FILTEREXPORT(11, 22, first, count, path ? path : output_.c_str(), 0, "/tmp/profile.ini",
-                        nullptr, nullptr, 99);
+                        nullptr, Message, 99);
   }
 
   std::string dir_;
@@ -79,6 +84,9 @@ TEST_F(ExportShell, ExistingOutputIsRefusedAndLeftAlone) {
   EXPECT_FALSE(ran);
   EXPECT_EQ(ReadFile(output_), "keep");
   EXPECT_EQ(RecordingEngineRequestCount(), 0u) << "no engine request before the file exists";
+  EXPECT_EQ(EngineHostHandle(), 77u) << "a refused call leaves the binding as it found it";
+  EXPECT_NE(EngineEntry(), nullptr);
+  EngineUnload();
 }
 
 TEST_F(ExportShell, OutputThatCannotBeCreated) {
@@ -136,6 +144,7 @@ TEST_F(ExportShell, FailedWorkBufferRemovesTheCreatedOutput) {
   EXPECT_FALSE(Exists(output_)) << "an empty output would make the retry fail with -101";
   EXPECT_EQ(EngineHostHandle(), 0u);
   EXPECT_EQ(RecordingEngineOpcodeCount(kOpWorkBufferFree), 0u);
+  EXPECT_EQ(MessagesDelivered, 0) << "the failure is the result, not a message";
 
   EXPECT_EQ(Export(), 0) << "the retry";
   EXPECT_TRUE(ran);
