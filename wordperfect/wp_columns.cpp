@@ -1,9 +1,9 @@
+#include "wordperfect/wp_group_format_reader.h"
 #include "wordperfect/wp_reader.h"
 
 namespace lore {
 
-// A line of a table cell ends. Without a table definition read there are no
-// columns to move between, and the pass goes on behind the code.
-uint32_t WpColumnAdvance(WpReader&, uint32_t) { return 1; }
+// A line of a table cell ends: the table moves on to the next cell's line.
+uint32_t WpColumnAdvance(WpReader& r, uint32_t pos) { return WpTableLineEnd(r, pos); }
 
 }  // namespace lore

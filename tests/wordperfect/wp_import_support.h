@@ -27,6 +27,7 @@ struct ImportRun {
   std::vector<std::string> openHandles;
   std::vector<host::ResourceView> resources;
   std::vector<host::LevelView> levels;
+  std::vector<host::DefinitionView> definitions;
   std::string title;
   size_t problems = 0;  // unbalanced or malformed tokens over all records
 };
@@ -59,6 +60,7 @@ class PerfectinHarness {
     run.openHandles = engine_.OpenHandles(session);
     run.resources = engine_.Resources(session);
     run.levels = engine_.Levels(session);
+    run.definitions = engine_.Definitions(session);
     run.title = engine_.Title(session);
     engine_.CloseBank(session);
     return run;
@@ -86,12 +88,16 @@ class PerfectinHarness {
 };
 
 // The text of a record's stream: text bytes (Latin-1, as UTF-8), control codes
-// as blanks, tokens skipped by their lengths.
-inline std::string StreamText(const std::string& s) {
+// as blanks, tokens skipped by their lengths. Text inside spans of the
+// definition `hiddenSpan` (when not 0) is left out.
+inline std::string StreamText(const std::string& s, uint32_t hiddenSpan = 0) {
   std::string out;
+  int hidden = 0;
   for (size_t i = 0; i < s.size();) {
     const uint8_t b = static_cast<uint8_t>(s[i]);
-    if (b >= 32) {
+    if (b >= 32 && hidden > 0) {
+      ++i;
+    } else if (b >= 32) {
       if (b < 0x80) {
         out += static_cast<char>(b);
       } else {
@@ -107,6 +113,13 @@ inline std::string StreamText(const std::string& s) {
         if (i + 3 >= s.size()) break;
         length = ((length & 0x7F) << 8) | static_cast<uint8_t>(s[i + 3]);
         head = 4;
+      }
+      // A span token: sub-code 0 begins, 1 ends; the data is the id.
+      if (b == 16 && hiddenSpan != 0 && i + head + length <= s.size()) {
+        uint32_t id = 0;
+        for (size_t k = 0; k < length && k < 4; ++k)
+          id |= static_cast<uint32_t>(static_cast<uint8_t>(s[i + head + k])) << (8 * k);
+        if (id == hiddenSpan) hidden += s[i + 1] == 0 ? 1 : -1;
       }
       i += head + length;
     } else {
