@@ -76,5 +76,63 @@ int16_t SendArgs(uint32_t arg1, uint32_t arg2, uint32_t arg3, uint32_t arg4) {
   return q.Send();
 }
 
+// The shapes that several families share, field names and all.
+
+// Two 32-bit inputs, one 32-bit output written back on success
+// (RecordOp70A, ResourceOp80C, RecordListOpA07).
+template <class R>
+int16_t SendArgsOut(uint32_t arg1, uint32_t arg2, uint32_t* arg3) {
+  Request<R> q;
+  q.Set(R::Arg1, arg1);
+  q.Set(R::Arg2, arg2);
+  const int16_t status = q.Send();
+  if (status == 0) Put(arg3, q.Long(R::Arg3Out));
+  return status;
+}
+
+// One 32-bit input and one 32-bit in/out value (RecordOp709, ResourceOp80B).
+template <class R>
+int16_t SendInOutLong(uint32_t arg1, uint32_t* arg2) {
+  Request<R> q;
+  q.Set(R::Arg1, arg1);
+  q.Set(R::Arg2, InValue(arg2));
+  const int16_t status = q.Send();
+  if (status == 0) Put(arg2, q.Long(R::Arg2));
+  return status;
+}
+
+// A read into the caller's buffer: the count goes in as the size wanted and
+// comes back, on success only, as the bytes delivered (RecordRead,
+// ResourceRead).
+template <class R>
+int16_t SendCountedRead(uint32_t handle, void* buffer, uint16_t* count) {
+  Request<R> q;
+  q.Set(R::Handle, handle);
+  q.SetAddress(R::Buffer, buffer);
+  q.Set(R::Count, InValue(count));
+  const int16_t status = q.Send();
+  if (status == 0) Put(count, q.Word(R::Count));
+  return status;
+}
+
+// Data appended to an open record or resource (RecordWrite, ResourceWrite).
+template <class R>
+int16_t SendDataWrite(uint32_t handle, const void* data, uint16_t length) {
+  Request<R> q;
+  q.Set(R::Handle, handle);
+  q.SetAddress(R::Data, data);
+  q.Set(R::Length, length);
+  return q.Send();
+}
+
+// A handle and nothing else (WorkBufferFree, WorkBufferUnlock,
+// ResourceClose); the field's width decides how much of it travels.
+template <class R>
+int16_t SendHandle(uint32_t handle) {
+  Request<R> q;
+  q.Set(R::Handle, handle);
+  return q.Send();
+}
+
 }  // namespace detail
 }  // namespace lore

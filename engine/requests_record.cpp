@@ -75,43 +75,19 @@ int16_t RecordOp707(uint32_t arg1, uint32_t arg2, uint32_t arg3, uint32_t arg4) 
 }
 
 int16_t RecordRead(uint32_t handle, void* buffer, uint16_t* count) {
-  using R = wire::RecordRead;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  q.SetAddress(R::Buffer, buffer);
-  q.Set(R::Count, InValue(count));
-  const int16_t status = q.Send();
-  if (status == 0) Put(count, q.Word(R::Count));
-  return status;
+  return SendCountedRead<wire::RecordRead>(handle, buffer, count);
 }
 
 int16_t RecordOp709(uint32_t arg1, uint32_t* arg2) {
-  using R = wire::RecordOp709;
-  Request<R> q;
-  q.Set(R::Arg1, arg1);
-  q.Set(R::Arg2, InValue(arg2));
-  const int16_t status = q.Send();
-  if (status == 0) Put(arg2, q.Long(R::Arg2));
-  return status;
+  return SendInOutLong<wire::RecordOp709>(arg1, arg2);
 }
 
 int16_t RecordOp70A(uint32_t arg1, uint32_t arg2, uint32_t* arg3) {
-  using R = wire::RecordOp70A;
-  Request<R> q;
-  q.Set(R::Arg1, arg1);
-  q.Set(R::Arg2, arg2);
-  const int16_t status = q.Send();
-  if (status == 0) Put(arg3, q.Long(R::Arg3Out));
-  return status;
+  return SendArgsOut<wire::RecordOp70A>(arg1, arg2, arg3);
 }
 
 int16_t RecordWrite(uint32_t handle, const void* data, uint16_t length) {
-  using R = wire::RecordWrite;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  q.SetAddress(R::Data, data);
-  q.Set(R::Length, length);
-  return q.Send();
+  return SendDataWrite<wire::RecordWrite>(handle, data, length);
 }
 
 int16_t RecordOp70C(uint32_t arg1, uint32_t arg2) { return SendArgs<wire::RecordOp70C>(arg1, arg2); }

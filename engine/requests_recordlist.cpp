@@ -52,13 +52,7 @@ int16_t RecordListOpA05(uint32_t arg1, uint32_t arg2) {
 int16_t RecordListOpA06(uint32_t arg1) { return SendArgs<wire::RecordListOpA06>(arg1); }
 
 int16_t RecordListOpA07(uint32_t arg1, uint32_t arg2, uint32_t* arg3) {
-  using R = wire::RecordListOpA07;
-  Request<R> q;
-  q.Set(R::Arg1, arg1);
-  q.Set(R::Arg2, arg2);
-  const int16_t status = q.Send();
-  if (status == 0) Put(arg3, q.Long(R::Arg3Out));
-  return status;
+  return SendArgsOut<wire::RecordListOpA07>(arg1, arg2, arg3);
 }
 
 int16_t RecordListOpA08(uint32_t arg1, uint32_t arg2, uint32_t arg3) {

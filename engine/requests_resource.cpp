@@ -6,12 +6,7 @@ namespace lore {
 
 using namespace detail;
 
-int16_t ResourceClose(uint32_t handle) {
-  using R = wire::ResourceClose;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  return q.Send();
-}
+int16_t ResourceClose(uint32_t handle) { return SendHandle<wire::ResourceClose>(handle); }
 
 int16_t ResourceDelete(uint32_t lorebank, uint32_t id) {
   using R = wire::ResourceDelete;
@@ -112,14 +107,7 @@ int16_t ResourceOpen(uint32_t lorebank, uint32_t id, uint16_t mode, uint32_t* ar
 }
 
 int16_t ResourceRead(uint32_t handle, void* buffer, uint16_t* count) {
-  using R = wire::ResourceRead;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  q.SetAddress(R::Buffer, buffer);
-  q.Set(R::Count, InValue(count));
-  const int16_t status = q.Send();
-  if (status == 0) Put(count, q.Word(R::Count));
-  return status;
+  return SendCountedRead<wire::ResourceRead>(handle, buffer, count);
 }
 
 int16_t ResourceOp80A(uint32_t arg1, uint32_t arg2, uint16_t arg3, uint32_t arg4, uint16_t arg5) {
@@ -134,32 +122,15 @@ int16_t ResourceOp80A(uint32_t arg1, uint32_t arg2, uint16_t arg3, uint32_t arg4
 }
 
 int16_t ResourceOp80B(uint32_t arg1, uint32_t* arg2) {
-  using R = wire::ResourceOp80B;
-  Request<R> q;
-  q.Set(R::Arg1, arg1);
-  q.Set(R::Arg2, InValue(arg2));
-  const int16_t status = q.Send();
-  if (status == 0) Put(arg2, q.Long(R::Arg2));
-  return status;
+  return SendInOutLong<wire::ResourceOp80B>(arg1, arg2);
 }
 
 int16_t ResourceOp80C(uint32_t arg1, uint32_t arg2, uint32_t* arg3) {
-  using R = wire::ResourceOp80C;
-  Request<R> q;
-  q.Set(R::Arg1, arg1);
-  q.Set(R::Arg2, arg2);
-  const int16_t status = q.Send();
-  if (status == 0) Put(arg3, q.Long(R::Arg3Out));
-  return status;
+  return SendArgsOut<wire::ResourceOp80C>(arg1, arg2, arg3);
 }
 
 int16_t ResourceWrite(uint32_t handle, const void* data, uint16_t length) {
-  using R = wire::ResourceWrite;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  q.SetAddress(R::Data, data);
-  q.Set(R::Length, length);
-  return q.Send();
+  return SendDataWrite<wire::ResourceWrite>(handle, data, length);
 }
 
 }  // namespace lore

@@ -15,12 +15,7 @@ int16_t WorkBufferAlloc(uint16_t* handle) {
   return status;
 }
 
-int16_t WorkBufferFree(uint16_t handle) {
-  using R = wire::WorkBufferFree;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  return q.Send();
-}
+int16_t WorkBufferFree(uint16_t handle) { return SendHandle<wire::WorkBufferFree>(handle); }
 
 int16_t WorkBufferLock(uint16_t handle, void** buffer) {
   using R = wire::WorkBufferLock;
@@ -31,11 +26,6 @@ int16_t WorkBufferLock(uint16_t handle, void** buffer) {
   return status;
 }
 
-int16_t WorkBufferUnlock(uint16_t handle) {
-  using R = wire::WorkBufferUnlock;
-  Request<R> q;
-  q.Set(R::Handle, handle);
-  return q.Send();
-}
+int16_t WorkBufferUnlock(uint16_t handle) { return SendHandle<wire::WorkBufferUnlock>(handle); }
 
 }  // namespace lore
