@@ -31,6 +31,34 @@ uint8_t AttributesRebuild(uint8_t stored) {
   return attributes;
 }
 
+// The character part of both record forms: the same eight fields in the
+// same order, at the start of a style record and behind the presence mask
+// of a character style record.
+namespace char_part {
+namespace s = style_offset;
+namespace c = char_style_offset;
+constexpr size_t kShift = c::kAttributes - s::kAttributes;
+static_assert(c::kFontId - s::kFontId == kShift && c::kFamily - s::kFamily == kShift &&
+                  c::kCharSet - s::kCharSet == kShift && c::kSize - s::kSize == kShift &&
+                  c::kColor - s::kColor == kShift && c::kBackColor - s::kBackColor == kShift &&
+                  c::kOffset - s::kOffset == kShift,
+              "the character part has one layout in both records");
+}  // namespace char_part
+
+// The eight character fields from `part`, laid out as at the start of a
+// style record.
+void CharPartLoad(const uint8_t* part, CharFormat& chr) {
+  namespace o = style_offset;
+  chr.attributes = AttributesRebuild(part[o::kAttributes]);
+  chr.fontId = LoadU32le(part + o::kFontId);
+  chr.family = part[o::kFamily];
+  chr.charSet = part[o::kCharSet];
+  chr.size = LoadU16le(part + o::kSize);
+  chr.color = ColorAt(part + o::kColor);
+  chr.backColor = ColorAt(part + o::kBackColor);
+  chr.offset = S16At(part + o::kOffset);
+}
+
 }  // namespace
 
 bool FormatRecordLoad(uint16_t resourceClass, const uint8_t* record, size_t size,
@@ -40,15 +68,7 @@ bool FormatRecordLoad(uint16_t resourceClass, const uint8_t* record, size_t size
   namespace o = style_offset;
   const uint8_t* r = record;
 
-  CharFormat& chr = out.chr;
-  chr.attributes = AttributesRebuild(r[o::kAttributes]);
-  chr.fontId = LoadU32le(r + o::kFontId);
-  chr.family = r[o::kFamily];
-  chr.charSet = r[o::kCharSet];
-  chr.size = LoadU16le(r + o::kSize);
-  chr.color = ColorAt(r + o::kColor);
-  chr.backColor = ColorAt(r + o::kBackColor);
-  chr.offset = S16At(r + o::kOffset);
+  CharPartLoad(r, out.chr);
 
   ParaFormat& para = out.para;
   para.justify = r[o::kJustify];
@@ -84,17 +104,8 @@ bool FormatRecordLoad(uint16_t resourceClass, const uint8_t* record, size_t size
                       CharFormat& out) {
   if (resourceClass < kClassCharStyle || resourceClass > kClassHighlighterStyle) return false;
   if (!record || size < kCharStyleRecordSize) return false;
-  namespace o = char_style_offset;
-  const uint8_t* r = record;
-  out.presence = LoadU16le(r + o::kPresence);
-  out.attributes = AttributesRebuild(r[o::kAttributes]);
-  out.fontId = LoadU32le(r + o::kFontId);
-  out.family = r[o::kFamily];
-  out.charSet = r[o::kCharSet];
-  out.size = LoadU16le(r + o::kSize);
-  out.color = ColorAt(r + o::kColor);
-  out.backColor = ColorAt(r + o::kBackColor);
-  out.offset = S16At(r + o::kOffset);
+  out.presence = LoadU16le(record + char_style_offset::kPresence);
+  CharPartLoad(record + char_part::kShift, out);
   return true;
 }
 
