@@ -256,18 +256,15 @@ int16_t AsciiWriter::TabWrite() {
   return 0;
 }
 
-int16_t AsciiWriter::ParagraphEndWrite() {
-  if (Suppressed()) return kHandlerSuppressed;
-  WordFlush();
-  Emit(kBlankLine, 4);
-  lineColumn_ = 0;
-  return 0;
-}
+int16_t AsciiWriter::ParagraphEndWrite() { return LineEndWrite(kBlankLine, sizeof kBlankLine - 1); }
 
-int16_t AsciiWriter::PageBreakWrite() {
+int16_t AsciiWriter::PageBreakWrite() { return LineEndWrite(kPageBreak, sizeof kPageBreak - 1); }
+
+// The pending word, then the line end; the next line starts empty.
+int16_t AsciiWriter::LineEndWrite(const char* lineEnd, size_t n) {
   if (Suppressed()) return kHandlerSuppressed;
   WordFlush();
-  Emit(kPageBreak, 3);
+  Emit(lineEnd, n);
   lineColumn_ = 0;
   return 0;
 }

@@ -92,6 +92,7 @@ class AsciiWriter final : public TextExportWriter {
   int16_t TabWrite();
   int16_t ParagraphEndWrite();
   int16_t PageBreakWrite();
+  int16_t LineEndWrite(const char* lineEnd, size_t n);
   void WordFlush();
   void LineWrap();
 
