@@ -126,6 +126,27 @@ TEST_F(ObjectExport, SizeAskedOnlyOfACreatedObject) {
   EXPECT_EQ(plain.calls().store, 1);
 }
 
+// ObjCreate and ObjStoreToFile get a 0, the table, the class and object
+// ids; the store also the value passed on, the path completed against the
+// output document and two zero longs.
+TEST_F(ObjectExport, HandlerGetsItsArgumentsInOrder) {
+  ScriptedHandler plain("testobj_plain");
+  ASSERT_TRUE(plain.loaded());
+  const uint32_t id = ObjectWith("Blob", "data");
+  folder_.Write("blob.bin", "");
+  const std::string table = " 0 table(bank " + std::to_string(session_.lorebank) +
+                            ", value the value) class " + std::to_string(classId_) + " object " +
+                            std::to_string(id);
+  uint16_t width = 0;
+  ASSERT_EQ(ObjectStoreToFile(plain.path().c_str(), 0, classId_, id, "the value", "blob.bin",
+                              &width, nullptr),
+            0);
+  EXPECT_EQ(plain.calls().create, 1);
+  EXPECT_EQ(plain.args(),
+            "store" + table + " passed 0 path " + folder_.Path("blob.bin") + " longs 0 0");
+  EXPECT_EQ(width, 2000);
+}
+
 TEST_F(ObjectExport, RefusingHandlerGivesARawCopy) {
   ScriptedHandler refuses("testobj_refuses");
   const uint32_t id = ObjectWith("Blob", "the bytes");

@@ -118,6 +118,22 @@ TEST_F(ObjectImport, HandlerThatRefusesGivesARawCopy) {
   EXPECT_EQ(refuses.calls().load, 0);
 }
 
+// The handler gets a 0, the table (the lorebank handle behind entry 8, the
+// caller's value in entry 9), the class and object ids, the conversion, the
+// completed path, the word 1 and four zero words.
+TEST_F(ObjectImport, HandlerGetsItsArgumentsInOrder) {
+  ScriptedHandler plain("testobj_plain");
+  ASSERT_TRUE(plain.loaded());
+  folder_.Write("pic.bmp", "raw bytes");
+  const uint32_t id = ObjectMake("Pic");
+  ASSERT_EQ(ObjectLoadFromFile(plain.path().c_str(), "WPG", classId_, id, "the value", "pic.bmp"),
+            0);
+  EXPECT_EQ(plain.args(), "load 0 table(bank " + std::to_string(session_.lorebank) +
+                              ", value the value) class " + std::to_string(classId_) + " object " +
+                              std::to_string(id) + " conversion WPG path " +
+                              folder_.Path("pic.bmp") + " words 1 0 0 0 0");
+}
+
 TEST_F(ObjectImport, HandlerFailureDeletesTheObject) {
   ScriptedHandler failing("testobj_failing");
   ASSERT_TRUE(failing.loaded());

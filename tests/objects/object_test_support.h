@@ -65,6 +65,7 @@ class ScriptedHandler {
     if (module_) {
       reset_ = reinterpret_cast<void (*)()>(dlsym(module_, "TestHandlerReset"));
       calls_ = reinterpret_cast<const HandlerCalls* (*)()>(dlsym(module_, "TestHandlerCalls"));
+      args_ = reinterpret_cast<const char* (*)()>(dlsym(module_, "TestHandlerArgs"));
       if (reset_) reset_();
     }
   }
@@ -76,12 +77,15 @@ class ScriptedHandler {
   bool loaded() const { return module_ && calls_; }
   const std::string& path() const { return path_; }
   HandlerCalls calls() const { return *calls_(); }
+  // The arguments of the handler's last load, create or store call.
+  std::string args() const { return args_ ? args_() : ""; }
 
  private:
   std::string path_;
   void* module_ = nullptr;
   void (*reset_)() = nullptr;
   const HandlerCalls* (*calls_)() = nullptr;
+  const char* (*args_)() = nullptr;
 };
 
 // A BMP of width x height pixels, 24 bits, its rows padded to 4 bytes.
