@@ -387,5 +387,28 @@ TEST(WpUnits, ConversionsClampToTheirFields) {
   for (const SignedCase& c : signedCases) EXPECT_EQ(WpUnitsToTwipsSigned(c.units), c.twips) << c.units;
 }
 
+// A heading mark opens the heading bracket; the record's end closes it,
+// also when a single hard return writes no paragraph end.
+TEST(WpImport, HeadingBracketClosesWithItsRecord) {
+  REQUIRE_HARNESS();
+  const Bytes heading = test::WpGroup(0xD7, 0, {0x00});
+  const GoldenCase cases[] = {
+      {"single hard return", Body({heading, Text("Title"), {0x0A}, Text("next")}),
+       "[0]\nheading\n\"Title\"\nheading\n[1]\n\"next\"\n"},
+      {"two hard returns", Body({heading, Text("Title"), {0x0A, 0x0A}, Text("next")}),
+       "[0]\nheading\n\"Title\"\nheading\npara\n[1]\n\"next\"\n"},
+      {"end of the document", Body({heading, Text("Title")}), "[0]\nheading\n\"Title\"\nheading\n"},
+  };
+  for (const GoldenCase& c : cases) CheckGolden(c, test::WpFile({}, c.body));
+  ImportRun run = PerfectinHarness::Get().Import(test::WpFile({}, cases[0].body));
+  ASSERT_EQ(run.records.size(), 2u);
+  uint32_t heading1 = 0;
+  for (const host::LevelView& l : run.levels)
+    if (l.name == "Heading 1") heading1 = l.id;
+  EXPECT_NE(heading1, 0u);
+  EXPECT_EQ(run.records[0].level, heading1);
+  EXPECT_EQ(run.records[1].level, 0u);
+}
+
 }  // namespace
 }  // namespace lore
