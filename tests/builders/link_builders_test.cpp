@@ -76,6 +76,7 @@ TEST_F(LinkBuilders, TextPassWritesTheEmptyLinkToken) {
     int16_t (*begin)(LinkDef&);
     uint8_t kind;
   } cases[] = {{JumpLinkBegin, kLinkKindJump},
+               {QueryLinkBegin, kLinkKindNone},  // no query link opens
                {ObjectLinkBegin, kLinkKindObject},
                {ProgramLinkBegin, kLinkKindProgram}};
   for (const auto& c : cases) {
@@ -181,6 +182,24 @@ TEST_F(LinkBuilders, NestedPopupsOpenOneSpan) {
   expected.Text(std::string(token.begin(), token.end()));
   expected({11, kLink, 0, 0, 11, 16, 1, 1, static_cast<int>(popup), kLink, 0, 0});
   EXPECT_EQ(stream_.bytes, expected.bytes());
+}
+
+// The text pass keeps a popup's shape (its body is text) even without a
+// style, so its code 11 and span end stay balanced.
+TEST_F(LinkBuilders, TextPassPopupNeedsNoStyle) {
+  const uint32_t popup = DefinitionMake(kKindPopup, "");
+  PassSet(Pass::kText);
+  ASSERT_EQ(record_.styleId, 0u);
+  ASSERT_EQ(PopupLinkBegin(def_), 0);
+  EXPECT_EQ(ctx_.nestDepth, 1);
+  ASSERT_EQ(PopupBodyEnd(), 0);
+  LinkEnd();
+  const Bytes expected = ByteBuild()({kLink, 4, 8})
+                             .Long(0)
+                             .Word(0)
+                             .Word(0)({16, 0, 1, static_cast<int>(popup), 11, 16, 1, 1,
+                                       static_cast<int>(popup), kLink, 0, 0});
+  EXPECT_EQ(stream_.bytes, expected);
 }
 
 TEST_F(LinkBuilders, PopupWithoutItsDefinitionWritesNoSpanEnd) {
