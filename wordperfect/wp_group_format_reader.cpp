@@ -54,8 +54,9 @@ void WpReaderGroupEnv::RunRange(uint64_t from, uint64_t to, EmbedHook after, voi
     uint8_t code = 0;
     if (!r_.input.ByteAt(pos, code)) break;
     r_.position = pos;
+    // A length of 0 comes with the stop code, or from a table code that
+    // moves the pass to where it stands (the table's state has moved on).
     const uint32_t length = WpCodeDispatch(r_, code, pos);
-    if (length == 0) break;
     after(*this, data);
     pos += length;
   }

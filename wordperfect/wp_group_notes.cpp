@@ -145,7 +145,7 @@ void Note(WpGroupEnv& env, WpGroupCall& call) {
   link.kind = kLinkPopup;
   link.popupWidth = kNotePopupWidth;
   link.popupHeight = kNotePopupHeight;
-  if (ctx.fullPass) bank.ResourceFind(kFootnoteStyle, kClassLinkStyle, link.styleId);
+  bank.ResourceFind(kFootnoteStyle, kClassLinkStyle, link.styleId);
   const uint16_t number = LoadU16le(head + kNoteNumber);
   env.NoteNumber() = number;
 
