@@ -147,6 +147,20 @@ TEST_F(ObjectExport, HandlerGetsItsArgumentsInOrder) {
   EXPECT_EQ(width, 2000);
 }
 
+// A library without ObjStoreToFile (the engine's own) still gives the
+// default size, then the raw copy.
+TEST_F(ObjectExport, LibraryWithoutTheStoreEntryGivesARawCopy) {
+  const uint32_t id = ObjectWith("Blob", "the bytes");
+  folder_.Write("blob.bin", "");
+  uint16_t width = 5, height = 5;
+  ASSERT_EQ(ObjectStoreToFile(LibPath("loreengine").c_str(), 0, classId_, id, ProfilePath,
+                              "blob.bin", &width, &height),
+            0);
+  EXPECT_EQ(folder_.Read("blob.bin"), "the bytes");
+  EXPECT_EQ(width, kObjectDefaultSize);
+  EXPECT_EQ(height, kObjectDefaultSize);
+}
+
 TEST_F(ObjectExport, RefusingHandlerGivesARawCopy) {
   ScriptedHandler refuses("testobj_refuses");
   const uint32_t id = ObjectWith("Blob", "the bytes");

@@ -134,6 +134,17 @@ TEST_F(ObjectImport, HandlerGetsItsArgumentsInOrder) {
                               folder_.Path("pic.bmp") + " words 1 0 0 0 0");
 }
 
+// A library that loads but has no ObjLoadFromFile (here the engine's own,
+// which has no handler entries at all) is freed and the bytes are copied.
+TEST_F(ObjectImport, LibraryWithoutTheLoadEntryGivesARawCopy) {
+  folder_.Write("pic.bmp", "raw bytes");
+  const uint32_t id = ObjectMake("Pic");
+  ASSERT_EQ(ObjectLoadFromFile(LibPath("loreengine").c_str(), "", classId_, id, ProfilePath,
+                               "pic.bmp"),
+            0);
+  EXPECT_EQ(ObjectData("Pic"), "raw bytes");
+}
+
 TEST_F(ObjectImport, HandlerFailureDeletesTheObject) {
   ScriptedHandler failing("testobj_failing");
   ASSERT_TRUE(failing.loaded());
