@@ -38,8 +38,8 @@ void HandlerSizeGet(LibraryHandle library, const ObjectCallbackTable& table, uin
 // The raw copy: the object's bytes, 80 at a time, into the existing file.
 bool RawCopy(uint32_t objectId, const char* path) {
   uint32_t handle = 0;
-  if (ResourceOpen(CurrentContext->lorebankHandle, objectId, 0, nullptr, &handle) != 0)
-    return false;
+  const uint32_t bank = CurrentContext->lorebankHandle;
+  if (ResourceOpen(bank, objectId, kObjectOpenRead, nullptr, &handle) != 0) return false;
   BufferedFile file;
   FileNew(&file);
   // Only an existing regular file is written: a FIFO or device would block.

@@ -48,7 +48,7 @@ bool RawCopy(const char* path, uint32_t objectId) {
   uint32_t left = FileSizeGet(&file);
   uint32_t handle = 0;
   const uint32_t bank = CurrentContext->lorebankHandle;
-  bool ok = ResourceOpen(bank, objectId, 1, nullptr, &handle) == 0;
+  bool ok = ResourceOpen(bank, objectId, kObjectOpenWrite, nullptr, &handle) == 0;
   if (ok) {
     uint8_t piece[kRawPiece];
     while (left > 0) {
