@@ -6,7 +6,6 @@
 //   perfectin_bench [file] [seconds]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 struct Rate {
   double documents = 0;  // per second
   double megabytes = 0;  // per second
-  long peakKb = 0;       // largest child resident set, whole-process runs only
+  long peakKb = 0;       // peak resident set of one run, whole-process runs only
 };
 
 bool IsWordPerfect5(const fs::path& p) {
@@ -65,7 +64,7 @@ Rate RateOf(size_t runs, double seconds, uintmax_t bytes) {
 }
 
 // Runs argv with its output thrown away; false when it cannot start or fails.
-bool RunQuiet(const std::vector<std::string>& args, long* peakKb) {
+bool RunQuiet(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -78,10 +77,26 @@ bool RunQuiet(const std::vector<std::string>& args, long* peakKb) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
-  if (peakKb && usage.ru_maxrss > *peakKb) *peakKb = usage.ru_maxrss;
+  if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Peak resident set of one run of argv in KB, measured by /usr/bin/time (a
+// child spawned from here would count this process's pages until its exec);
+// 0 when it cannot be measured.
+long PeakKb(const std::vector<std::string>& args) {
+  const char* time = "/usr/bin/time";
+  if (access(time, X_OK) != 0) return 0;
+  const std::string out = "/tmp/perfectin_bench_peak_" + std::to_string(getpid());
+  std::vector<std::string> wrapped = {time, "-f", "%M", "-o", out};
+  wrapped.insert(wrapped.end(), args.begin(), args.end());
+  long kb = 0;
+  if (RunQuiet(wrapped)) {
+    std::ifstream in(out);
+    in >> kb;
+  }
+  fs::remove(out);
+  return kb;
 }
 
 template <typename Run>
@@ -157,12 +172,13 @@ int main(int argc, char** argv) {
   const std::string lorehost = std::string(LORE_BIN_DIR) + "/lorehost";
   if (access(lorehost.c_str(), X_OK) == 0) {
     const std::string bank = "/tmp/perfectin_bench_" + std::to_string(getpid()) + ".lbk";
-    long peak = 0;
+    const std::vector<std::string> import = {lorehost, "import", "perfectin", file.string(), bank};
     haveWhole = Measure(seconds, bytes, [&] {
       fs::remove(bank);
-      return RunQuiet({lorehost, "import", "perfectin", file.string(), bank}, &peak);
+      return RunQuiet(import);
     }, whole);
-    whole.peakKb = peak;
+    fs::remove(bank);
+    whole.peakKb = PeakKb(import);
     fs::remove(bank);
     if (haveWhole) Print("lorehost import perfectin", whole);
     else std::printf("lorehost import perfectin: failed to run\n");
@@ -170,9 +186,9 @@ int main(int argc, char** argv) {
 
   if (OnPath("wpd2text")) {
     Rate peer;
-    long peak = 0;
-    if (Measure(seconds, bytes, [&] { return RunQuiet({"wpd2text", file.string()}, &peak); }, peer)) {
-      peer.peakKb = peak;
+    const std::vector<std::string> peerRun = {"wpd2text", file.string()};
+    if (Measure(seconds, bytes, [&] { return RunQuiet(peerRun); }, peer)) {
+      peer.peakKb = PeakKb(peerRun);
       Print("wpd2text", peer);
       const Rate& ours = haveWhole ? whole : inProcess;
       std::printf("ratio (%s / wpd2text): %.2f\n", haveWhole ? "whole process" : "in process",
