@@ -346,11 +346,13 @@ void WpCommentGroup(WpGroupEnv& env, WpGroupCall& call) {
 
 void WpStyleGroup(WpGroupEnv& env, WpGroupCall& call) {
   if (call.sub != kSubStyleOn) return;
-  uint8_t record[kStyleRecordSize];
-  if (!RangeFits(0, sizeof record, call.length) ||
-      !env.Input().ReadAt(call.DataPos(), record, sizeof record))
-    return;
-  record[kStyleRecordSize - 1] = 0;  // the name ends inside the record
+  // The record as far as the group holds it (a style group is often shorter
+  // than the 35 bytes); the name ends at the record's end at the latest.
+  uint8_t record[kStyleRecordSize] = {};
+  const uint64_t data = call.DataEnd() - call.DataPos();
+  const size_t n = data < kStyleRecordSize ? static_cast<size_t>(data) : kStyleRecordSize;
+  if (n <= kStyleNameOffset || !env.Input().ReadAt(call.DataPos(), record, n)) return;
+  record[n < kStyleRecordSize ? n : kStyleRecordSize - 1] = 0;
   const char* name = reinterpret_cast<const char*>(record + kStyleNameOffset);
   CharStyleIdWrite(env.Stream(), env.Bank().CharStyleId(name));
 }

@@ -359,8 +359,12 @@ TEST(GroupCorpus, EveryDocumentImportsWholeWithThePeersWords) {
     if (const char* dir = std::getenv("WPGROUPS_TEXT_DIR"))
       std::ofstream(fs::path(dir) / (name + ".ours.txt")) << ImportedText(run);
     // WPGROUPS_DUMP=<file name> prints the listings of that document.
-    if (const char* dump = std::getenv("WPGROUPS_DUMP"); dump && name == dump)
+    if (const char* dump = std::getenv("WPGROUPS_DUMP"); dump && name == dump) {
       std::printf("%s\n", run.All().c_str());
+      for (const host::ResourceView& r : run.resources)
+        std::printf("resource %u class %u \"%s\" %zu bytes\n", r.id, r.resourceClass,
+                    r.name.c_str(), r.data.size());
+    }
     EXPECT_EQ(run.result, 0) << name;
     EXPECT_TRUE(run.openHandles.empty()) << name;
     EXPECT_EQ(run.problems, 0u) << name << "\n" << run.problemText;

@@ -168,10 +168,17 @@ TEST(Style, StyleOnAppliesTheCharacterStyleOfItsName) {
   const std::string name = "Emphasis";
   std::copy(name.begin(), name.end(), rec.begin() + 12);
   Bytes unterminated(35, 'q');
-  TestEnv env(Cat({Group(0xDB, 0, rec), Group(0xDB, 1, Zeros(35)), Group(0xDB, 0, unterminated)}));
+  // As WordPerfect writes it: 22 bytes, the name's NUL inside them.
+  Bytes shortRec = Zeros(22);
+  const std::string level = "1st Level";
+  std::copy(level.begin(), level.end(), shortRec.begin() + 12);
+  TestEnv env(Cat({Group(0xDB, 0, rec), Group(0xDB, 1, Zeros(35)), Group(0xDB, 0, unterminated),
+                   Group(0xDB, 0, shortRec), Group(0xDB, 0, Zeros(12))}));
   env.bank.charStyles["Emphasis"] = 77;
+  env.bank.charStyles["1st Level"] = 78;
+  env.bank.charStyles[std::string(22, 'q')] = 79;  // the whole rest of the record
   env.Run();
-  EXPECT_EQ(env.Listing(0), "20/0 char-style 77\n20/0 char-style none\n");
+  EXPECT_EQ(env.Listing(0), "20/0 char-style 77\n20/0 char-style 79\n20/0 char-style 78\n");
 }
 
 }  // namespace
