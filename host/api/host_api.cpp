@@ -25,13 +25,6 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A regular file of this user's (a shared temporary folder may hold a file
-// of the same name planted by someone else).
-bool IsOwnFile(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
-}
-
 std::string ProgramLibDir() {
   char exe[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -340,13 +333,13 @@ int16_t RunExport(HostEngine& engine, const Session& session, FilterLibrary& fil
   return result;
 }
 
-std::string DefaultProfileText(const std::string& handlerPath) {
+std::string DefaultProfileText(const std::string& handlerName) {
   // Entries are "value," as the filters cut each value at its first comma.
   std::string text;
   text += "; Host profile of the stand-in host\n";
   text += "[Object Handlers]\n";
-  text += "Bitmap=" + handlerPath + ",\n";
-  text += "Metafile=" + handlerPath + ",\n";
+  text += "Bitmap=" + handlerName + ",\n";
+  text += "Metafile=" + handlerName + ",\n";
   text += "[Bitmap Import Filters]\n";
   text += "ZSoft PaintBrush=PCX,\n";
   text += "WordPerfect =WPG,\n";
@@ -359,35 +352,111 @@ std::string DefaultProfileText(const std::string& handlerPath) {
   return text;
 }
 
-std::string DefaultProfilePath(const std::string& dir) {
-  std::string folder = dir;
-  if (folder.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
-  }
-  const std::string text = DefaultProfileText(LibraryPath("loreobj"));
-  // One file per user and content, written whole under a temporary name and
-  // renamed into place, so that concurrent hosts never see half a profile.
-  unsigned long hash = 5381;
-  for (char c : text) hash = hash * 33 + static_cast<unsigned char>(c);
-  char name[96];
-  std::snprintf(name, sizeof name, "/lorehost-%u-%08lx.ini", static_cast<unsigned>(getuid()),
-                hash & 0xFFFFFFFFul);
-  const std::string path = folder + name;
-  if (IsOwnFile(path)) return path;
+namespace {
+
+constexpr const char* kProfileName = "lorehost.ini";
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool FileHolds(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::string held(text.size() + 1, '\0');
+  size_t n = std::fread(&held[0], 1, held.size(), f);
+  std::fclose(f);
+  return n == text.size() && held.compare(0, n, text) == 0;
+}
+
+// Writes `text` to `path` whole: into a fresh file of this process, then
+// renamed into place, so that a concurrent host never reads half a profile.
+bool FileReplace(const std::string& path, const std::string& text) {
   const std::string temp = path + "." + std::to_string(getpid());
   std::remove(temp.c_str());
   FILE* f = std::fopen(temp.c_str(), "wbx");  // exclusive: never through a planted link
-  if (f == nullptr) return path;
+  if (f == nullptr) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return path;
+  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
+}
+
+// Makes `link` a symbolic link to `target`. Only a link is ever replaced,
+// never a file of that name.
+bool LinkPlace(const std::string& link, const std::string& target) {
+  struct stat st;
+  if (link == target || (lstat(link.c_str(), &st) == 0 && !S_ISLNK(st.st_mode))) return false;
+  char held[PATH_MAX];
+  ssize_t n = readlink(link.c_str(), held, sizeof held - 1);
+  if (n >= 0 && target == std::string(held, static_cast<size_t>(n))) return true;
+  const std::string temp = link + "." + std::to_string(getpid());
+  std::remove(temp.c_str());
+  if (symlink(target.c_str(), temp.c_str()) != 0) return false;
+  if (std::rename(temp.c_str(), link.c_str()) == 0) return true;
+  std::remove(temp.c_str());
+  return false;
+}
+
+// A folder of this user's alone (mode 0700), made when missing.
+bool PrivateFolder(const std::string& dir) {
+  mkdir(dir.c_str(), 0700);
+  struct stat st;
+  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+// The profile in `folder`, naming the handler by its bare file name: the
+// filters look a bare handler name up beside the profile, so a profile
+// outside the handler's own folder gets a link to it. Empty on failure.
+std::string ProfileIn(const std::string& dir, const std::string& handler) {
+  char resolved[PATH_MAX];
+  const std::string folder = realpath(dir.c_str(), resolved) != nullptr ? resolved : dir;
+  const std::string name = BaseName(handler);
+  if (folder != DirectoryOf(handler) && !LinkPlace(folder + "/" + name, handler)) {
+    return std::string();
   }
-  if (std::rename(temp.c_str(), path.c_str()) == 0 && IsOwnFile(path)) return path;
-  // The shared name is someone else's: this process keeps its own copy.
-  return temp;
+  const std::string path = folder + "/" + kProfileName;
+  const std::string text = DefaultProfileText(name);
+  if (FileHolds(path, text) || FileReplace(path, text)) return path;
+  return std::string();
+}
+
+}  // namespace
+
+std::string DefaultProfilePath(const std::string& dir) {
+  // Profile values are read into 80-character buffers, so the handler is
+  // never named by its full path (a build tree may lie deep); it is named
+  // "loreobj.so" and found beside the profile.
+  const std::string found = LibraryPath("loreobj");
+  char resolved[PATH_MAX];
+  std::string handlerDir = DirectoryOf(found);
+  if (realpath(handlerDir.c_str(), resolved) != nullptr) handlerDir = resolved;
+  const std::string handler = handlerDir + "/" + BaseName(found);
+  if (!dir.empty()) return ProfileIn(dir, handler);
+  // First choice: the handler's own folder.
+  std::string path = ProfileIn(handlerDir, handler);
+  if (!path.empty()) return path;
+  // That folder cannot be written (an installed tree): a folder of this
+  // user's alone in the temporary folder, one per handler.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  unsigned long hash = 5381;
+  for (char c : handler) hash = hash * 33 + static_cast<unsigned char>(c);
+  char name[64];
+  std::snprintf(name, sizeof name, "/lorehost-%u-%08lx", static_cast<unsigned>(getuid()),
+                hash & 0xFFFFFFFFul);
+  folder += name;
+  if (!PrivateFolder(folder)) return std::string();
+  return ProfileIn(folder, handler);
 }
 
 }  // namespace lore::host

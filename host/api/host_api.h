@@ -213,11 +213,17 @@ struct ExportOptions {
 int16_t RunExport(HostEngine& engine, const Session& session, FilterLibrary& filter,
                   const std::string& output, const ExportOptions& options, ConversionLog& log);
 
-// The host profile that names the stand-in object handler (lib/loreobj.so)
-// for "Bitmap" and "Metafile" under "Object Handlers". Written once into the
-// temporary folder (or the given folder) and its path returned.
+// The host profile that names the stand-in object handler for "Bitmap" and
+// "Metafile" under "Object Handlers". The filters read profile values into
+// 80-character buffers and look a bare handler name up beside the profile,
+// so the profile names the handler "loreobj.so" and lies beside it:
+// lorehost.ini in the handler's own library folder; when that folder cannot
+// be written, in a folder of this user's alone in the temporary folder, with
+// a link to the handler. With `dir`, the profile goes into that folder (with
+// a link to the handler unless it is the handler's folder). Returns the
+// profile's path, "" when none could be written.
 std::string DefaultProfilePath(const std::string& dir = std::string());
-// The profile's text for a handler library path.
-std::string DefaultProfileText(const std::string& handlerPath);
+// The profile's text for a handler library name.
+std::string DefaultProfileText(const std::string& handlerName);
 
 }  // namespace lore::host

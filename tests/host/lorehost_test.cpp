@@ -2,16 +2,22 @@
 // host's own test filter.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "framework/filter_context.h"
+#include "framework/object_import.h"
 #include "host/api/bank_listing.h"
 #include "host/api/host_api.h"
+#include "platform/library.h"
 
 namespace lore::host {
 namespace {
@@ -145,12 +151,78 @@ TEST_F(HostConversion, ExportWritesTheSelectedRange) {
   EXPECT_TRUE(engine_.OpenHandles(bank_).empty());
 }
 
-TEST_F(HostConversion, DefaultProfileNamesTheObjectHandler) {
-  std::string text = ReadFile(DefaultProfilePath());
-  EXPECT_NE(text.find("[Object Handlers]\nBitmap=" + LibraryPath("loreobj") + ",\n"),
+// What a filter does with a profile: the "Bitmap" handler's name, cut at
+// its comma, loaded from beside the profile. True when the handler loads and
+// answers its ObjGetInfo.
+bool FilterFindsTheHandler(const std::string& profile, std::string& name) {
+  if (profile.size() >= sizeof ProfilePath) return false;
+  std::memcpy(ProfilePath, profile.c_str(), profile.size() + 1);
+  char handler[kHandlerNameSize] = {};
+  bool found = ObjectHandlerNameGet("Bitmap", handler, sizeof handler) == 0;
+  name = handler;
+  LibraryHandle library = found ? ObjectHandlerLoad(handler) : nullptr;
+  ProfilePath[0] = '\0';
+  if (library == nullptr) return false;
+  LibraryFree(library);
+  return true;
+}
+
+// A folder below the test's temporary folder whose path is `length` long.
+std::string DeepFolder(const std::string& tag, size_t length) {
+  std::string path = Temp(tag);
+  mkdir(path.c_str(), 0700);
+  while (path.size() < length) {
+    path += "/deeper_folder_of_a_checkout";
+    mkdir(path.c_str(), 0700);
+  }
+  return path;
+}
+
+void CopyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+}
+
+TEST_F(HostConversion, DefaultProfileNamesTheHandlerBesideIt) {
+  std::string profile = DefaultProfilePath();
+  ASSERT_FALSE(profile.empty());
+  std::string text = ReadFile(profile);
+  EXPECT_NE(text.find("[Object Handlers]\nBitmap=loreobj.so,\nMetafile=loreobj.so,\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Metafile=" + LibraryPath("loreobj") + ","), std::string::npos);
+  std::string name;
+  EXPECT_TRUE(FilterFindsTheHandler(profile, name)) << profile << ": " << name;
+  EXPECT_EQ(DefaultProfilePath(), profile);  // written once, then reused
+}
+
+TEST_F(HostConversion, DefaultProfileWorksFromADeepFolder) {
+  // A checkout deep enough that "Bitmap=<full handler path>," would not fit
+  // the 80 characters of a profile value.
+  const std::string lib = DeepFolder("deep_lib", 150);
+  ASSERT_GT(lib.size(), 100u);
+  CopyFile(LibraryPath("loreobj"), lib + "/loreobj.so");
+  LibraryDirectorySet(lib);
+  std::string profile = DefaultProfilePath();
+  std::string name;
+  EXPECT_EQ(profile, lib + "/lorehost.ini");
+  EXPECT_TRUE(FilterFindsTheHandler(profile, name)) << profile << ": " << name;
+  EXPECT_EQ(name, "loreobj.so");
+
+  // A profile in another folder gets a link to the handler beside it.
+  const std::string elsewhere = DeepFolder("deep_profile", 120);
+  std::string other = DefaultProfilePath(elsewhere);
+  EXPECT_EQ(other, elsewhere + "/lorehost.ini");
+  EXPECT_TRUE(FilterFindsTheHandler(other, name)) << other << ": " << name;
+  // A file of the handler's name there is never replaced by the link.
+  const std::string third = DeepFolder("deep_planted", 110);
+  WriteFile(third + "/loreobj.so", "not a library");
+  EXPECT_EQ(DefaultProfilePath(third), "");
+  EXPECT_EQ(ReadFile(third + "/loreobj.so"), "not a library");
+  LibraryDirectorySet("");
+  for (const char* tag : {"deep_lib", "deep_profile", "deep_planted"}) {
+    std::filesystem::remove_all(Temp(tag));
+  }
 }
 
 TEST(Lorehost, ImportDumpExportFromAnyFolder) {
