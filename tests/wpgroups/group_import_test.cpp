@@ -92,13 +92,16 @@ class Harness {
   bool ready() const { return ready_; }
   const std::string& error() const { return error_; }
 
-  ImportResult ImportFile(const std::string& path, const std::string& profile = std::string()) {
+  ImportResult ImportFile(const std::string& path, const std::string& profile = std::string(),
+                          const std::vector<uint16_t>& passes = {host::kImportLevels,
+                                                                 host::kImportFull}) {
     ImportResult run;
     host::Session session;
     if (engine_.OpenBank(":memory:", session) != 0) return run;
     host::ConversionLog log;
     host::ImportOptions options;
     options.profile = profile;
+    options.passes = passes;
     run.result = host::RunImport(engine_, session, filter_, path, options, log);
     run.records = engine_.Records(session);
     for (const host::RecordView& r : run.records) {
@@ -117,13 +120,15 @@ class Harness {
     return run;
   }
 
-  ImportResult Import(const Bytes& file, const std::string& profile = std::string()) {
+  ImportResult Import(const Bytes& file, const std::string& profile = std::string(),
+                      const std::vector<uint16_t>& passes = {host::kImportLevels,
+                                                             host::kImportFull}) {
     {
       std::ofstream out(path_, std::ios::binary | std::ios::trunc);
       out.write(reinterpret_cast<const char*>(file.data()),
                 static_cast<std::streamsize>(file.size()));
     }
-    return ImportFile(path_, profile);
+    return ImportFile(path_, profile, passes);
   }
 
   std::string ProfileWith(const std::string& text) {
@@ -264,6 +269,28 @@ TEST(GroupImport, HeaderFooterNoteAndTable) {
   EXPECT_NE(all.find("\"(1)\"\n22/0 link-end"), std::string::npos) << all;
   EXPECT_NE(all.find("\"a\"\ntab\n\"b\"\nline\n\"c\"\ntab\n\"d\"\n"), std::string::npos) << all;
   EXPECT_NE(all.find("\"End\""), std::string::npos) << all;
+}
+
+TEST(GroupImport, TheTextPassKeepsNotesAndTablesButNoHeadersOrPictures) {
+  REQUIRE_HARNESS();
+  Bytes note = {0};
+  Put16(note, 4);
+  note.push_back(0);
+  const Bytes body = Cat({Group(0xD5, 0, Cat({Zeros(18), Text("Head")})), Text("Body"),
+                          Group(0xD6, 0, Cat({note, Zeros(11), Text("Note")})), FigureBox(128, 0),
+                          TableDefine({{}, {}}), Row(), Cell(), Text("a"), Cell(), Text("b"),
+                          TableEnd()});
+  const ImportResult run = Harness::Get().Import(
+      WpDocument({{8, PictureTable({Text("P")})}}, body), std::string(),
+      {host::kImportLevels, host::kImportText});
+  ASSERT_EQ(run.result, 0);
+  EXPECT_TRUE(run.openHandles.empty());
+  EXPECT_EQ(run.problems, 0u) << run.All();
+  EXPECT_EQ(run.Resource(5, "Header"), nullptr);
+  EXPECT_EQ(PictureObject(run), nullptr);
+  const std::string all = run.All();
+  EXPECT_NE(all.find("\"Note\"\nend-body"), std::string::npos) << all;
+  EXPECT_NE(all.find("\"a\"\ntab\n\"b\""), std::string::npos) << all;
 }
 
 // ---- The corpus ------------------------------------------------------------
