@@ -113,6 +113,19 @@ void LockProbe(BufferedFile* file) {
   }
 }
 
+// A freshly opened descriptor becomes the object's handle, at position 0
+// with an empty buffer; a shared open is lock-probed once.
+void HandleAttach(BufferedFile* file, int fd) {
+  file->handle = fd;
+  file->position = 0;
+  file->bufferStart = 0;
+  file->savedPosition = 0;
+  file->dirty = 0;
+  file->peekPending = 0;
+  BufferEmpty(file);
+  LockProbe(file);
+}
+
 // Repositions to `target` (within 0..4 GiB - 1): writes a dirty buffer,
 // empties it and seeks the handle. On a failure the old position stays.
 int16_t Reposition(BufferedFile* file, uint32_t target) {
@@ -230,14 +243,7 @@ int16_t FileOpen(BufferedFile* file, uint16_t mode, const char* path) {
     ::close(fd);
     return 1;
   }
-  file->handle = fd;
-  file->position = 0;
-  file->bufferStart = 0;
-  file->savedPosition = 0;
-  file->dirty = 0;
-  file->peekPending = 0;
-  BufferEmpty(file);
-  LockProbe(file);
+  HandleAttach(file, fd);
   return 0;
 }
 
@@ -467,14 +473,7 @@ int16_t FileCreateNamed(BufferedFile* file, uint16_t mode, int* error) {
     *error = EWOULDBLOCK;
     return 1;
   }
-  file->handle = fd;
-  file->position = 0;
-  file->bufferStart = 0;
-  file->savedPosition = 0;
-  file->dirty = 0;
-  file->peekPending = 0;
-  BufferEmpty(file);
-  LockProbe(file);
+  HandleAttach(file, fd);
   *error = 0;
   return 0;
 }
