@@ -179,6 +179,18 @@ TEST(WpImport, UnknownCodeEndsThePassWithAMessage) {
   EXPECT_EQ(run.messages[0], "Help Other token encountered");
 }
 
+// With both pass bytes set, the text pass follows the full pass and starts
+// afresh after the full pass ended on an unknown code.
+TEST(WpImport, TextPassAfterAFullPassThatEndedEarly) {
+  REQUIRE_HARNESS();
+  host::ImportOptions both;
+  both.passes = {host::kImportLevels, static_cast<uint16_t>(host::kImportFull | host::kImportText)};
+  ImportRun run = PerfectinHarness::Get().Import(test::WpFile({}, Body({Text("a"), {0xE0}, Text("b")})), both);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(Joined(run), "[0]\n\"a\"\n[1]\n\"a\"\n");
+  EXPECT_TRUE(run.openHandles.empty());
+}
+
 TEST(WpImport, InitialCodesStartTheFirstRecord) {
   REQUIRE_HARNESS();
   ImportRun run = PerfectinHarness::Get().Import(test::WpFile({{3, Attr(true, 12)}}, Text("x")));
