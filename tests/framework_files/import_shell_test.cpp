@@ -275,6 +275,40 @@ TEST_F(ImportShell, ClosingDefaultsWithAnExistingFont) {
   EXPECT_EQ(RecordingEngineOpcodeCount(kWorkBufferFree), 1u);
 }
 
+// A levels and full pass whose lorebank has neither font nor title: the
+// whole conversation with the engine, in order.
+TEST_F(ImportShell, RequestOrderOfALevelsAndFullPass) {
+  ImportBody = [] {
+    FilterContext& ctx = *CurrentContext;
+    (void)RecordNew(ctx.lorebankHandle, ctx.recordName, 0, ctx.recordName, &ctx.recordHandle);
+    (void)RecordClose(ctx.recordHandle, 0);
+    return int16_t{0};
+  };
+  EXPECT_EQ(INITFILTER(LORE_LIB_DIR "/recording_engine.so", 0x1234), 0);
+  RecordingEngineReset();
+  RecordingEngineScriptStatus(kResourceFind, 1, -126);
+  EXPECT_EQ(FILTERIMPORT(kLorebank, kList, nullptr, source_.c_str(), 0x05, profile_.c_str(),
+                         nullptr, Collect, 0),
+            0);
+  std::vector<uint16_t> opcodes;
+  for (uint32_t i = 0; i < RecordingEngineRequestCount(); ++i)
+    opcodes.push_back(RecordingEngineRequestOpcode(i));
+  const std::vector<uint16_t> expected = {
+      kWorkBufferAlloc, kFieldCreate, kFieldCreate, kFieldCreate, kFieldCreate,
+      kRecordNew, kRecordClose,                            // the import main
+      kResourceFind, kResourceCreate, kResourceClose,      // the font
+      kResourceCreate, kResourceWrite, kResourceWrite, kResourceWrite, kResourceWrite,
+      kResourceWrite, kResourceWrite, kResourceWrite, kResourceWrite, kResourceClose,
+      kDatabaseInfoGet, kDatabaseTitleSet, kWorkBufferFree};
+  EXPECT_EQ(opcodes, expected);
+  EXPECT_EQ(Text(kResourceCreate, 1, wire::ResourceCreate::Name), "Times New Roman");
+  EXPECT_EQ(Field(kResourceCreate, 1, wire::ResourceCreate::kLayout, wire::ResourceCreate::Class),
+            3u);
+  EXPECT_EQ(Text(kResourceCreate, 2, wire::ResourceCreate::Name), "0");
+  EXPECT_EQ(RecordingEngineOpenCount(), 0u);
+  EXPECT_EQ(EngineHostHandle(), 0u);
+}
+
 TEST_F(ImportShell, ClosingDefaultsWhenEveryLookupFails) {
   EXPECT_EQ(INITFILTER(LORE_LIB_DIR "/recording_engine.so", 0x1234), 0);
   RecordingEngineReset();
