@@ -293,6 +293,37 @@ TEST(GroupImport, TheTextPassKeepsNotesAndTablesButNoHeadersOrPictures) {
   EXPECT_NE(all.find("\"a\"\ntab\n\"b\""), std::string::npos) << all;
 }
 
+TEST(GroupImport, HostileGroupsEndCleanlyThroughTheReader) {
+  REQUIRE_HARNESS();
+  Bytes note = {0};
+  Put16(note, 1);
+  note.push_back(0);
+  Bytes deep = Text("deep");
+  for (int i = 0; i < 40; ++i) deep = Group(0xD4, 4, Cat({Zeros(2), deep}));
+  Bytes notes = Text("n");
+  for (int i = 0; i < 40; ++i) notes = Group(0xD6, 0, Cat({note, Zeros(11), notes}));
+  Bytes pastEnd = {0xD6, 0, 0xF0, 0xFF};
+  pastEnd.insert(pastEnd.end(), note.begin(), note.end());
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"stray byte in a footnote", Group(0xD6, 0, Cat({note, Zeros(11), Text("a"), Bytes{0xE7}}))},
+      {"stray byte in a header", Group(0xD5, 0, Cat({Zeros(18), Text("h"), Bytes{0xF3}}))},
+      {"nesting past the cap", deep},
+      {"notes in notes", notes},
+      {"a group longer than the file", pastEnd},
+      {"a group shorter than its frame", Bytes{0xD6, 0, 2, 0, 'x', 'y'}},
+      {"33 columns", Cat({TableDefine(std::vector<ColumnSpec>(33)), Row(), Cell(), Text("a"),
+                          TableEnd()})},
+  };
+  for (const auto& [name, body] : cases) {
+    const ImportResult run =
+        Harness::Get().Import(WpDocument({}, Cat({Text("start"), body, Text("end")})));
+    EXPECT_EQ(run.result, 0) << name;
+    EXPECT_TRUE(run.openHandles.empty()) << name;
+    EXPECT_EQ(run.problems, 0u) << name << "\n" << run.problemText;
+    EXPECT_FALSE(run.records.empty()) << name;
+  }
+}
+
 // ---- The corpus ------------------------------------------------------------
 
 const fs::path kCorpus = LORE_CORPUS_DIR;
