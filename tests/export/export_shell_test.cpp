@@ -95,6 +95,13 @@ TEST_F(ExportShell, OutputThatCannotBeCreated) {
   EXPECT_EQ(Export(3, 2, ""), -101);
   const std::string longPath = "/tmp/" + std::string(600, 'x');
   EXPECT_EQ(Export(3, 2, longPath.c_str()), -101);
+  // A profile path the shell cannot hold refuses the call before the output
+  // is created.
+  const std::string longProfile(kProfilePathSize, 'p');
+  EXPECT_EQ(INITFILTER(kEngine, 77), 0);
+  EXPECT_EQ(FILTEREXPORT(11, 22, 0, 1, output_.c_str(), 0, longProfile.c_str(), nullptr, nullptr, 0),
+            -101);
+  EXPECT_FALSE(Exists(output_));
   EXPECT_EQ(RecordingEngineRequestCount(), 0u);
 }
 
