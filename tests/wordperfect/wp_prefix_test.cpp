@@ -156,6 +156,27 @@ TEST(WpPrefix, ChainsEndOnCyclesEndMarksAndBadPositions) {
   }
 }
 
+// A chain of more blocks than the cap, each pointing at the next: the walk
+// ends at the cap.
+TEST(WpPrefix, LongChainsEndAtTheBlockCap) {
+  const size_t blocks = kWpIndexBlockCap + 10;
+  Bytes b = test::WpHeaderBytes(static_cast<uint32_t>(16 + 50 * blocks));
+  for (size_t i = 0; i < blocks; ++i) {
+    Bytes block = {0xFB, 0xFF, 0x05, 0x00, 0x32, 0x00};
+    test::Put32(block, static_cast<uint32_t>(16 + 50 * (i + 1)));
+    for (int e = 0; e < 4; ++e) {
+      test::Put16(block, 6);
+      test::Put32(block, 0);
+      test::Put32(block, 0);
+    }
+    test::Append(b, block);
+  }
+  b.push_back('x');
+  Parsed p = Parse(b);
+  EXPECT_EQ(p.status, 0);
+  EXPECT_EQ(p.prefix.packetsSeen, kWpIndexBlockCap * kWpIndexEntryCount);
+}
+
 TEST(WpPrefix, EndMarkStopsTheWalk) {
   Bytes b = test::WpFile({{3, {0xC3, 0x0C, 0xC3}}, {0, {}}, {8, {1, 0}}}, {'x'});
   Parsed p = Parse(b);
