@@ -141,7 +141,7 @@ class Harness {
   Harness() {
     host::LibraryDirectorySet(LORE_LIB_DIR);
     path_ = testing::TempDir() + "wpgroups_" + std::to_string(getpid()) + ".wp";
-    ready_ = engine_.Load("loreengine", &error_) && filter_.Load("perfectin_wpgroups", &error_);
+    ready_ = engine_.Load("loreengine", &error_) && filter_.Load("perfectin", &error_);
   }
   host::HostEngine engine_;
   host::FilterLibrary filter_;
