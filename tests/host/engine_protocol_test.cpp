@@ -202,6 +202,41 @@ TEST_F(EngineGuards, EnumerationIsOverASnapshot) {
   EXPECT_EQ(engine_.Resources(bank_, 17).size(), 2u);
 }
 
+int16_t NameSeen(char* name, uint16_t, uint32_t, int16_t, intptr_t user) {
+  reinterpret_cast<std::vector<std::string>*>(user)->push_back(name);
+  return 0;
+}
+
+TEST_F(EngineGuards, NamePatternsSelectByWildcard) {
+  // Names that hold the pattern's own wildcard characters among them.
+  for (const char* name : {"*ab", "ab", "a*b", "xaby", "a?b"}) {
+    uint32_t h = 0;
+    ASSERT_EQ(ResourceCreate(bank_.lorebank, name, 18, 0, nullptr, &h), 0) << name;
+    ASSERT_EQ(ResourceClose(h), 0);
+  }
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> selected;  // in creation order
+  };
+  const Case cases[] = {
+      {"*", {"*ab", "ab", "a*b", "xaby", "a?b"}},
+      {"", {"*ab", "ab", "a*b", "xaby", "a?b"}},
+      {"*b", {"*ab", "ab", "a*b", "a?b"}},
+      {"a?b", {"a*b", "a?b"}},
+      {"*ab*", {"*ab", "ab", "xaby"}},
+      {"ab", {"ab"}},
+      {"b*", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> seen;
+    uint16_t word = 0;
+    ASSERT_EQ(ResourceEnum(bank_.lorebank, nullptr, c.pattern, 18, &word, 1, NameSeen,
+                           reinterpret_cast<intptr_t>(&seen)),
+              0);
+    EXPECT_EQ(seen, c.selected) << "pattern \"" << c.pattern << "\"";
+  }
+}
+
 TEST_F(EngineGuards, RollbackUndoesAConversionAndCommitKeepsIt) {
   ASSERT_EQ(engine_.Begin(bank_), kStatusOk);
   EXPECT_EQ(engine_.Begin(bank_), kStatusRefused);  // one at a time
