@@ -95,7 +95,7 @@ std::string Escaped(const std::string& text) {
 std::string BankListing(HostEngine& engine, const Session& session,
                         const ListingOptions& options) {
   std::string out;
-  char line[512];
+  char line[128];
   std::map<uint32_t, std::string> levelNames{{0, kNormalLevelName}};
   std::map<uint32_t, std::string> groupNames;
   std::vector<LevelView> levels = engine.Levels(session);
@@ -105,6 +105,8 @@ std::string BankListing(HostEngine& engine, const Session& session,
     if (d.kind == kKindGroup) groupNames[d.id] = d.name;
   }
 
+  // Names and texts are appended whole: escaped, a 127-character name may
+  // take four times its length.
   if (options.properties) {
     out += "title \"" + Escaped(engine.Title(session)) + "\"\n";
     for (const CounterView& c : engine.Counters(session)) {
@@ -116,17 +118,20 @@ std::string BankListing(HostEngine& engine, const Session& session,
     out += "levels\n";
     out += "  0 \"Normal Level\"\n";
     for (const LevelView& l : levels) {
-      std::snprintf(line, sizeof line, "  %u \"%s\"\n", l.id, Escaped(l.name).c_str());
+      std::snprintf(line, sizeof line, "  %u ", l.id);
       out += line;
+      out += "\"" + Escaped(l.name) + "\"\n";
     }
   }
   if (options.definitions) {
     out += "definitions\n";
     for (const DefinitionView& d : definitions) {
-      std::snprintf(line, sizeof line, "  %u %s \"%s\" %u %u \"%s\"\n", d.id, KindName(d.kind),
-                    Escaped(d.name).c_str(), d.attribute1, d.attribute2,
-                    Escaped(d.text).c_str());
+      std::snprintf(line, sizeof line, "  %u %s ", d.id, KindName(d.kind));
       out += line;
+      out += "\"" + Escaped(d.name) + "\"";
+      std::snprintf(line, sizeof line, " %u %u ", d.attribute1, d.attribute2);
+      out += line;
+      out += "\"" + Escaped(d.text) + "\"\n";
     }
   }
   if (options.resources) {
@@ -138,8 +143,10 @@ std::string BankListing(HostEngine& engine, const Session& session,
       std::snprintf(line, sizeof line, "  class %u %s\n", entry.first, ClassName(entry.first));
       out += line;
       for (const ResourceView* r : entry.second) {
-        std::snprintf(line, sizeof line, "    %u \"%s\" flag %u, %zu bytes\n", r->id,
-                      Escaped(r->name).c_str(), r->flag, r->data.size());
+        std::snprintf(line, sizeof line, "    %u ", r->id);
+        out += line;
+        out += "\"" + Escaped(r->name) + "\"";
+        std::snprintf(line, sizeof line, " flag %u, %zu bytes\n", r->flag, r->data.size());
         out += line;
         if (r->data.empty()) continue;
         if (HoldsQrx(r->resourceClass)) {
@@ -155,8 +162,9 @@ std::string BankListing(HostEngine& engine, const Session& session,
     engine.api().Access(session.host, access);
     if (!access.empty()) out += "access\n";
     for (const AccessView& a : access) {
-      std::snprintf(line, sizeof line, "  %s \"%s\" rights 0x%08X%s", a.group ? "group" : "user",
-                    Escaped(a.name).c_str(), a.rights,
+      out += a.group ? "  group " : "  user ";
+      out += "\"" + Escaped(a.name) + "\"";
+      std::snprintf(line, sizeof line, " rights 0x%08X%s", a.rights,
                     a.hasCredential ? " credential (hidden)" : "");
       out += line;
       for (const std::string& g : a.memberOf) out += " in \"" + Escaped(g) + "\"";
@@ -167,9 +175,11 @@ std::string BankListing(HostEngine& engine, const Session& session,
     out += "records\n";
     for (const RecordView& r : engine.Records(session)) {
       auto level = levelNames.find(r.level);
-      std::snprintf(line, sizeof line, "  \"%s\" level %u \"%s\"", Escaped(r.name).c_str(),
-                    r.level, level != levelNames.end() ? Escaped(level->second).c_str() : "?");
+      out += "  \"" + Escaped(r.name) + "\"";
+      std::snprintf(line, sizeof line, " level %u ", r.level);
       out += line;
+      out += "\"" + (level != levelNames.end() ? Escaped(level->second) : std::string("?")) +
+             "\"";
       for (uint32_t g : r.groups) {
         auto name = groupNames.find(g);
         out += " group \"" + Escaped(name != groupNames.end() ? name->second : "?") + "\"";

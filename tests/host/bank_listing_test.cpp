@@ -55,5 +55,31 @@ TEST(BankListing, ListsEverySectionInOrder) {
   EXPECT_EQ(engine.CloseBank(s), kStatusOk);
 }
 
+TEST(BankListing, LongestNamesAndTextsAreListedWhole) {
+  HostEngine engine;
+  std::string error;
+  ASSERT_TRUE(engine.Load(std::string(LORE_LIB_DIR) + "/loreengine.so", &error)) << error;
+  Session s;
+  ASSERT_EQ(engine.OpenBank(":memory:", s), kStatusOk);
+  // 127 bytes each, every one written as a four-character escape.
+  const std::string name(127, '\x01'), text(127, '\x7F');
+  std::string escapedName, escapedText;
+  for (int i = 0; i < 127; ++i) escapedName += "\\x01";
+  for (int i = 0; i < 127; ++i) escapedText += "\\x7F";
+  uint32_t id = 0;
+  ASSERT_EQ(engine.api().DefinitionCreate(s.host, DefinitionView{0, kKindField, name, 1, 0, text},
+                                          id),
+            0);
+  ASSERT_EQ(engine.api().LevelCreate(s.host, name, 0, id), 0);
+  ASSERT_EQ(engine.api().ResourceCreate(s.host, ResourceView{0, 17, name, 1, ""}, id), 0);
+  const std::string listing = BankListing(engine, s);
+  EXPECT_NE(listing.find(" field \"" + escapedName + "\" 1 0 \"" + escapedText + "\"\n"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("  1 \"" + escapedName + "\"\n"), std::string::npos);
+  EXPECT_NE(listing.find(" \"" + escapedName + "\" flag 1, 0 bytes\n"), std::string::npos);
+  EXPECT_EQ(engine.CloseBank(s), kStatusOk);
+}
+
 }  // namespace
 }  // namespace lore::host
