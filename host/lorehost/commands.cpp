@@ -88,8 +88,12 @@ void ReportOpenHandles(HostEngine& engine, const Session& session, const std::st
   }
 }
 
-// The process exit status for a filter result.
-int ExitFor(int16_t result) { return static_cast<int>(static_cast<uint16_t>(result) & 0xFF); }
+// The process exit status for a filter result: its low byte, and 1 for a
+// failure whose low byte is 0 (it must not read as success).
+int ExitFor(int16_t result) {
+  const int low = static_cast<int>(static_cast<uint16_t>(result) & 0xFF);
+  return result != 0 && low == 0 ? 1 : low;
+}
 
 int Import(HostEngine& engine, const Session& session, const std::string& filterName,
            const std::string& source, const HostOptions& options) {

@@ -275,6 +275,26 @@ TEST(Lorehost, ReportsHandlesLeftOpenAndBadCommandLines) {
   for (const std::string& p : {source, bank}) std::remove(p.c_str());
 }
 
+TEST(Lorehost, ExitStatusIsTheFiltersResult) {
+  struct Case {
+    int result;
+    int exit;
+  };
+  // The result's low byte; a failure whose low byte is 0 still fails.
+  const Case cases[] = {{3, 3}, {4, 4}, {-101, 155}, {-40, 216}, {-256, 1}, {512, 1}};
+  std::string source = Temp("result.txt");
+  std::string bank = Temp("result.lbk");
+  for (const Case& c : cases) {
+    WriteFile(source, "kept?\nRESULT " + std::to_string(c.result) + "\n");
+    std::remove(bank.c_str());
+    RunResult run = Lorehost("import --quiet " + kFilter + " " + source + " " + bank);
+    EXPECT_EQ(run.exit, c.exit) << c.result << ": " << run.output;
+  }
+  // The failed import was rolled back: the lorebank holds no record.
+  EXPECT_EQ(Lorehost("dump " + bank).output.find("Record 1"), std::string::npos);
+  for (const std::string& p : {source, bank}) std::remove(p.c_str());
+}
+
 TEST(Lorehost, ConvertGoesThroughATemporaryLorebank) {
   std::string source = Temp("conv.txt");
   std::string out = Temp("conv.out");

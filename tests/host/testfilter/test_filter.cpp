@@ -2,11 +2,13 @@
 // client: each line of a text file becomes a record ("# " lines at level
 // "Heading 1", made in the levels pass), and an export writes each
 // selected record's text as a line. A line "LEAVE OPEN" leaves its record
-// open, so that the host's report of handles left open can be seen.
+// open, so that the host's report of handles left open can be seen; a
+// line "RESULT n" ends the import with the result n.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,6 +34,9 @@ int16_t ImportLines(uint32_t bank, uint32_t list, char* name, FILE* source, Prog
   while (std::fgets(line, sizeof line, source) != nullptr) {
     size_t n = std::strcspn(line, "\r\n");
     line[n] = '\0';
+    if (std::strncmp(line, "RESULT ", 7) == 0) {
+      return static_cast<int16_t>(std::strtol(line + 7, nullptr, 10));
+    }
     bool isHeading = std::strncmp(line, "# ", 2) == 0;
     uint32_t handle = 0;
     int16_t status = lore::RecordNew(bank, name, isHeading ? heading : 0, name, &handle);
