@@ -385,10 +385,6 @@ void WpEmbeddedCodesGroup(WpGroupEnv& env, WpGroupCall& call) {
   WpEmbeddedRun(env, call.DataPos() + kEmbeddedSkip, call.DataEnd());
 }
 
-bool WpGroupRunsSuppressed(uint8_t code, uint8_t tableMode) {
-  return tableMode != 0 && (code == kGroupTable || code == kGroupTableEnd);
-}
-
 void WpGroupBodyRun(WpGroupEnv& env, WpGroupCall& call) {
   if (call.length < kWpGroupFrame) return;
   switch (call.code) {

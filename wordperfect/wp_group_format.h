@@ -187,10 +187,6 @@ constexpr uint32_t kWpGroupFrame = 4;  // code, subfunction, length word
 // body.
 void WpGroupBodyRun(WpGroupEnv& env, WpGroupCall& call);
 
-// Whether a group code is processed while text is suppressed: the table
-// groups 0xDC and 0xDD are, while a table is being read.
-bool WpGroupRunsSuppressed(uint8_t code, uint8_t tableMode);
-
 // ---- Helpers shared by the group families -----------------------------------
 
 // WordPerfect units (1/1200 inch) to twips, truncated toward zero.

@@ -296,7 +296,9 @@ class TestEnv : public WpGroupEnv {
       call.length = static_cast<uint16_t>(head[1] | head[2] << 8);
       call.start = pos;
       call.next = pos + 4 + call.length;
-      if (!suppress_ || WpGroupRunsSuppressed(code, tableMode_)) WpGroupBodyRun(*this, call);
+      // The table groups are read inside suppressed text while a table is.
+      const bool tableCode = code == 0xDC || code == 0xDD;
+      if (!suppress_ || (tableCode && tableMode_)) WpGroupBodyRun(*this, call);
       return call.next;
     }
     if (code >= 0xE0 && code != 0xFE) {
