@@ -164,8 +164,10 @@ void IndentsWrite(WpReader& r) {
   ParaIndentsSet(r.conv.scratchPara, left, right, first);
 }
 
-uint32_t TabGroup(WpReader& r, uint8_t flags) {
+uint32_t TabGroup(WpReader& r, ByteCursor data) {
   WpConversion& c = r.conv;
+  uint8_t flags = 0;
+  if (!data.U8(flags)) return WpFixedCodeSize(kTabGroup);
   const uint8_t leader = (flags & kTabDotLeader) ? kTabLeaderDots : 0;
   switch (flags >> kTabKindShift) {
     case kTabKindPlain:
@@ -223,6 +225,51 @@ uint32_t Indent(WpReader& r, ByteCursor data) {
   return WpFixedCodeSize(kIndent);
 }
 
+uint32_t ExtendedChar(WpReader&, ByteCursor data) {
+  uint8_t number = 0, set = 0;
+  data.U8(number);
+  data.U8(set);
+  const uint8_t b = data.ok() ? WpExtendedChar(number, set) : 0;
+  if (b != 0) WpByteWrite(b);
+  return WpFixedCodeSize(kExtendedChar);
+}
+
+uint32_t AttributeOn(WpReader& r, ByteCursor data) {
+  uint8_t number = 0;
+  if (data.U8(number)) AttributeSwitch(r, number, true);
+  return WpFixedCodeSize(kAttributeOn);
+}
+
+uint32_t AttributeOff(WpReader& r, ByteCursor data) {
+  uint8_t number = 0;
+  if (data.U8(number)) AttributeSwitch(r, number, false);
+  return WpFixedCodeSize(kAttributeOff);
+}
+
+uint32_t IndentEnd(WpReader& r, ByteCursor) {
+  r.conv.indentLeft = 0;
+  r.conv.indentRight = 0;
+  return WpFixedCodeSize(kIndentEnd);
+}
+
+// Handlers of 0xC0 to 0xC7, given the data between the two code bytes; null:
+// the code is consumed whole and produces nothing.
+using FixedHandler = uint32_t (*)(WpReader&, ByteCursor data);
+struct FixedClass {
+  FixedHandler handler;
+  bool readWhenSuppressed;  // the indent is read inside suppressed text too
+};
+constexpr FixedClass kFixedClasses[] = {
+    {ExtendedChar, false}, {TabGroup, false}, {Indent, true},     {AttributeOn, false},
+    {AttributeOff, false}, {nullptr, false},  {IndentEnd, false}, {nullptr, false},
+};
+static_assert(sizeof kFixedClasses / sizeof kFixedClasses[0] == kWpFramedFirst - kWpFixedFirst,
+              "one class per code below the framed ones");
+
+// Longest data between the code bytes of 0xC0 to 0xC7.
+constexpr size_t kFixedDataMax = 16;
+static_assert(WpFixedCodeSize(kIndent) - 2 <= kFixedDataMax, "the indent's data fits");
+
 }  // namespace
 
 uint32_t WpFixedCode(WpReader& r, uint8_t code, uint32_t pos) {
@@ -232,39 +279,10 @@ uint32_t WpFixedCode(WpReader& r, uint8_t code, uint32_t pos) {
     const bool read = r.input.ByteAt(static_cast<uint64_t>(pos) + size - 1, closing);
     return WpFramedCodeLength(code, read, closing);
   }
-  if (code != kIndent && WpSuppressed(r)) return size;
-  // The data between the two code bytes.
-  uint8_t bytes[16];
-  ByteCursor data = r.input.CursorAt(static_cast<uint64_t>(pos) + 1, size - 2, bytes);
-  switch (code) {
-    case kExtendedChar: {
-      uint8_t number = 0, set = 0;
-      data.U8(number);
-      data.U8(set);
-      const uint8_t b = data.ok() ? WpExtendedChar(number, set) : 0;
-      if (b != 0) WpByteWrite(b);
-      return size;
-    }
-    case kTabGroup: {
-      uint8_t flags = 0;
-      if (!data.U8(flags)) return size;
-      return TabGroup(r, flags);
-    }
-    case kIndent:
-      return Indent(r, data);
-    case kAttributeOn:
-    case kAttributeOff: {
-      uint8_t number = 0;
-      if (data.U8(number)) AttributeSwitch(r, number, code == kAttributeOn);
-      return size;
-    }
-    case kIndentEnd:
-      r.conv.indentLeft = 0;
-      r.conv.indentRight = 0;
-      return size;
-    default:
-      return size;  // 0xC5, 0xC7: nothing
-  }
+  const FixedClass& cls = kFixedClasses[code - kWpFixedFirst];
+  if (!cls.handler || (WpSuppressed(r) && !cls.readWhenSuppressed)) return size;
+  uint8_t bytes[kFixedDataMax];
+  return cls.handler(r, r.input.CursorAt(static_cast<uint64_t>(pos) + 1, size - 2, bytes));
 }
 
 }  // namespace lore
