@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace lore {
 
@@ -73,6 +74,18 @@ struct FilterContext {
   StreamWriter* stream = nullptr;
   StreamReader* reader = nullptr;
 };
+
+// Copies a host's text (a path, a name) into one of the call's fixed
+// buffers; false, and nothing copied, when it does not fit with its
+// terminator. A null text copies as "".
+template <size_t N>
+bool ContextTextCopy(const char* text, char (&out)[N]) {
+  const size_t length = text ? std::strlen(text) : 0;
+  if (length >= N) return false;
+  if (length) std::memcpy(out, text, length);
+  out[length] = '\0';
+  return true;
+}
 
 // The shell globals, one set per filter library. They point at the running
 // call's stack objects from the moment the shell fills them until it returns.

@@ -41,17 +41,6 @@ static_assert(PiecesSum() == kLevelStyleRecordSize, "the pieces make one level s
 constexpr std::array<int16_t, 4> kAnonymousKinds = {kKindNote, kKindPopup, kKindJumpDestination,
                                                     kKindBookmark};
 
-// Copies text into a buffer of N bytes; false (and nothing copied) when it
-// does not fit with its terminator.
-template <size_t N>
-bool TextCopy(const char* text, char (&out)[N]) {
-  size_t length = text ? std::strlen(text) : 0;
-  if (length >= N) return false;
-  if (length) std::memcpy(out, text, length);
-  out[length] = '\0';
-  return true;
-}
-
 // Clears the shell globals when FILTERIMPORT returns, on every path.
 struct ShellGlobalsReset {
   ~ShellGlobalsReset() {
@@ -146,7 +135,8 @@ extern "C" int16_t FILTERIMPORT(uint32_t lorebankHandle, uint32_t listHandle,
   OutputSink sink;
   // A path that the call's buffers cannot hold is refused before the engine
   // is touched.
-  if (!TextCopy(profilePath, ProfilePath) || !sourcePath || !TextCopy(sourcePath, context.path) ||
+  if (!ContextTextCopy(profilePath, ProfilePath) || !sourcePath ||
+      !ContextTextCopy(sourcePath, context.path) ||
       !FileExists(sourcePath)) {
     FileClose(&file, 0);
     return kImportRefused;
