@@ -422,5 +422,22 @@ TEST(WpImport, HeadingBracketClosesWithItsRecord) {
   EXPECT_EQ(run.records[1].level, 0u);
 }
 
+// Inside a note a hard page writes no page break, and its record start is a
+// paragraph end of the note.
+TEST(WpImport, HardPageInsideANoteIsAParagraphEnd) {
+  REQUIRE_HARNESS();
+  Bytes note = {0x00, 0x01, 0x00, 0x00};  // flags, note number 1, no counts
+  note.resize(note.size() + 11, 0);
+  test::Append(note, Body({Text("one"), {0x0C}, Text("two")}));
+  ImportRun run = PerfectinHarness::Get().Import(
+      test::WpFile({}, Body({Text("See"), test::WpGroup(0xD6, 0, note), Text(" more")})));
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.listings.size(), 1u);
+  const std::string& l = run.listings[0];
+  EXPECT_NE(l.find("  \"one\"\n  para\n  \"two\"\nend-body\n"), std::string::npos) << l;
+  EXPECT_EQ(l.find("page"), std::string::npos) << l;
+  EXPECT_EQ(run.problems, 0u);
+}
+
 }  // namespace
 }  // namespace lore
