@@ -58,6 +58,8 @@ constexpr uint16_t kImportLevels = 0x01;
 constexpr uint16_t kImportText = 0x02;
 constexpr uint16_t kImportFull = 0x04;
 constexpr uint16_t kImportRefuse = 0x10;
+// FILTEREXPORT flag bit: produce the output file.
+constexpr uint16_t kExportWrite = 0x01;
 
 // The library folder used for bare names (see above); "" restores the default.
 void LibraryDirectorySet(const std::string& dir);
@@ -206,7 +208,9 @@ int16_t RunImport(HostEngine& engine, const Session& session, FilterLibrary& fil
 struct ExportOptions {
   uint32_t first = 0;
   uint32_t count = 0xFFFFFFFFu;
-  uint16_t flags = 0;
+  // Bit 0 asks for the output file (the tagged-text export writes nothing
+  // without it; the other exports do not look at the flags).
+  uint16_t flags = kExportWrite;
   std::string profile;
   CallbackOptions callbacks;
 };

@@ -23,7 +23,7 @@ struct HostOptions {
   std::string libDir;            // where bare library names are looked for
   uint32_t first = 0;            // export: first record index
   uint32_t count = 0xFFFFFFFFu;  // export: number of records (all)
-  uint16_t exportFlags = 0;
+  uint16_t exportFlags = 0x01;   // export: bit 0 asks for the output file
   bool force = false;            // export: replace an existing output file
   bool keepPartial = false;      // import: keep what a failed import made
   bool quiet = false;            // no progress bar

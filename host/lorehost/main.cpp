@@ -23,7 +23,7 @@ constexpr const char* kUsage =
     "      export the records of BANK into OUTPUT (must not exist, see --force)\n"
     "      --first N       index of the first record (default 0)\n"
     "      --count N       number of records (default: all)\n"
-    "      --flags N       the export's flag word (default 0)\n"
+    "      --flags N       the export's flag word (default 1: write the output)\n"
     "      --force         replace an existing OUTPUT\n"
     "  lorehost convert [options] SOURCE OUTPUT\n"
     "      import into a temporary lorebank, then export\n"

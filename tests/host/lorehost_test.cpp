@@ -249,6 +249,12 @@ TEST(Lorehost, ImportDumpExportFromAnyFolder) {
   RunResult forced = Lorehost("export --quiet --force --first 1 " + kFilter + " " + bank + " " + out);
   EXPECT_EQ(forced.exit, 0) << forced.output;
   EXPECT_EQ(ReadFile(out), "body \"quoted\"\n");
+  // Flag bit 0 is what asks an export for its file; lorehost sets it unless
+  // told otherwise.
+  std::remove(out.c_str());
+  RunResult unwritten = Lorehost("export --quiet --flags 0 " + kFilter + " " + bank + " " + out);
+  EXPECT_EQ(unwritten.exit, 1) << unwritten.output;
+  EXPECT_NE(access(out.c_str(), F_OK), 0);
   for (const std::string& p : {source, bank, out}) std::remove(p.c_str());
 }
 

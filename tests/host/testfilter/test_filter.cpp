@@ -3,7 +3,8 @@
 // "Heading 1", made in the levels pass), and an export writes each
 // selected record's text as a line. A line "LEAVE OPEN" leaves its record
 // open, so that the host's report of handles left open can be seen; a
-// line "RESULT n" ends the import with the result n.
+// line "RESULT n" ends the import with the result n. The export writes only
+// when flag bit 0 is set.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ using MessageProc = void (*)(uint32_t, const char*);
 constexpr uint16_t kRefuse = 0x10;
 constexpr uint16_t kLevels = 0x01;
 constexpr uint16_t kFull = 0x04;
+constexpr uint16_t kWrite = 0x01;  // export
 constexpr const char* kHeading = "Heading 1";
 
 int16_t ImportLines(uint32_t bank, uint32_t list, char* name, FILE* source, ProgressProc progress,
@@ -89,9 +91,13 @@ extern "C" __attribute__((visibility("default"))) int16_t FILTEREXPORT(
     uint32_t bank, uint32_t list, uint32_t first, uint32_t count, const char* path,
     uint16_t flags, const char* profile, ProgressProc progress, MessageProc message,
     uint32_t data) {
-  (void)flags;
   (void)profile;
   (void)message;
+  // As the tagged-text export: flag bit 0 clear asks for no output.
+  if ((flags & kWrite) == 0) {
+    lore::EngineUnload();
+    return 1;
+  }
   int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -101;
   uint16_t work = 0;
