@@ -198,6 +198,27 @@ TEST(BufferedFile, BufferedWritesReachTheFileInOrder) {
   EXPECT_EQ(Slurp(path), bytes);
 }
 
+// A seek first writes the bytes still buffered, so the end and the current
+// position count them and nothing written is lost or overwritten.
+TEST(BufferedFile, SeeksOverBufferedWritesCountTheBufferedBytes) {
+  ScratchDir dir;
+  std::string path = dir.File("out");
+  BufferedFile f;
+  ASSERT_EQ(FileOpen(&f, kFileModeCreate | kFileModeReadWrite, path.c_str()), 0);
+  uint8_t buffer[64];
+  ASSERT_EQ(FileBufferSet(&f, buffer, sizeof buffer), 0);
+  ASSERT_EQ(FileWrite(&f, "0123456789", 10), 10);
+  ASSERT_EQ(FileSeek(&f, 0, kSeekEnd), 0);
+  EXPECT_EQ(FilePositionGet(&f), 10u);
+  ASSERT_EQ(FileWrite(&f, "ab", 2), 2);
+  ASSERT_EQ(FileSeek(&f, -3, kSeekCurrent), 0);
+  EXPECT_EQ(FilePositionGet(&f), 9u);
+  ASSERT_EQ(FileWrite(&f, "X", 1), 1);
+  EXPECT_EQ(FileClose(&f, 0), 0);
+  const std::string expected = "012345678Xab";
+  EXPECT_EQ(Slurp(path), std::vector<uint8_t>(expected.begin(), expected.end()));
+}
+
 TEST(BufferedFile, ShortWriteFailsAndSetsTheStatus) {
   ConversionStatus = 0;
   BufferedFile f;
