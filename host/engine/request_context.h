@@ -68,6 +68,17 @@ inline uint16_t KindToWire(int16_t kind) { return static_cast<uint16_t>(kind + 2
 // matches any run and '?' one character.
 bool PatternMatches(const std::string& pattern, const std::string& name);
 
+// Handles of open records and resources, for the connection that sent the
+// request: found (null when unknown or another connection's), closed
+// (storing what a writer holds), read and appended to. The read and write
+// requests of both families carry the buffer or data and then the 16-bit
+// count or length.
+enum class ItemKind : uint8_t { Record, Resource };
+OpenItem* OpenItemFind(RequestContext& r, ItemKind kind, uint32_t handle);
+int16_t OpenItemClose(RequestContext& r, ItemKind kind, uint32_t handle);
+int16_t OpenItemRead(RequestContext& r, OpenItem* item, size_t bufferField, size_t countField);
+int16_t OpenItemWrite(RequestContext& r, OpenItem* item, size_t dataField, size_t lengthField);
+
 using RequestHandler = int16_t (*)(RequestContext& request);
 
 // Handlers by family; each answers only its own opcodes.

@@ -16,12 +16,6 @@ using wire::RecordWrite;
 
 constexpr size_t kRecordNameBufferSize = kRecordNameMax + 1;
 
-OpenItem* RecordHandle(RequestContext& r, uint32_t handle) {
-  auto it = r.engine.records().find(handle);
-  if (it == r.engine.records().end() || it->second.host != r.conn.host) return nullptr;
-  return &it->second;
-}
-
 // A record name from a request: at most 257 characters.
 int16_t RecordNameRead(RequestContext& r, size_t field, std::string& name) {
   bool wasNull = false;
@@ -57,16 +51,29 @@ int16_t New(RequestContext& r) {
   return kStatusOk;
 }
 
-int16_t Open(RequestContext& r) {
-  Lorebank* store = r.StoreOf(RecordOpen::LorebankHandle);
-  if (store == nullptr) return kStatusNoSuchHandle;
+// The record named by a request: its lorebank's store, name, key and level.
+struct NamedRecord {
+  Lorebank* store = nullptr;
   std::string name;
-  int16_t status = RecordNameRead(r, RecordOpen::RecordName, name);
-  if (status != kStatusOk) return status;
   int64_t key = 0;
   uint32_t level = 0;
-  status = store->RecordFind(name, key, level);
+};
+
+int16_t RecordLookup(RequestContext& r, size_t lorebankField, size_t nameField,
+                     NamedRecord& record) {
+  record.store = r.StoreOf(lorebankField);
+  if (record.store == nullptr) return kStatusNoSuchHandle;
+  int16_t status = RecordNameRead(r, nameField, record.name);
   if (status != kStatusOk) return status;
+  return record.store->RecordFind(record.name, record.key, record.level);
+}
+
+int16_t Open(RequestContext& r) {
+  NamedRecord record;
+  int16_t status = RecordLookup(r, RecordOpen::LorebankHandle, RecordOpen::RecordName, record);
+  if (status != kStatusOk) return status;
+  Lorebank* store = record.store;
+  const int64_t key = record.key;
   std::string text;
   // A record still being written reads as far as it is written.
   bool pending = false;
@@ -86,60 +93,33 @@ int16_t Open(RequestContext& r) {
   item.host = r.conn.host;
   item.bank = r.conn.bank;
   item.recordKey = key;
-  item.name = name;
+  item.name = record.name;
   item.bytes = std::move(text);
   r.Store(RecordOpen::Handle, handle);
   r.Store(RecordOpen::Arg5Out, 0);
-  r.Store(RecordOpen::LevelId, level);
+  r.Store(RecordOpen::LevelId, record.level);
   return kStatusOk;
 }
 
 int16_t Close(RequestContext& r) {
-  uint32_t handle = r.L(RecordClose::Handle);
-  OpenItem* item = RecordHandle(r, handle);
-  if (item == nullptr) return kStatusNoSuchHandle;
-  int16_t status = kStatusOk;
-  if (item->writing) status = r.engine.ItemStore(*item, true);
-  r.engine.records().erase(handle);
-  return status;
+  return OpenItemClose(r, ItemKind::Record, r.L(RecordClose::Handle));
 }
 
 int16_t Read(RequestContext& r) {
-  OpenItem* item = RecordHandle(r, r.L(RecordRead::Handle));
-  if (item == nullptr) return kStatusNoSuchHandle;
-  if (item->writing) return kStatusRefused;
-  uint16_t wanted = r.W(RecordRead::Count);
-  void* buffer = r.Address(RecordRead::Buffer);
-  if (buffer == nullptr && wanted > 0) return kStatusBadArgument;
-  size_t left = item->bytes.size() - item->cursor;
-  size_t n = wanted < left ? wanted : left;
-  if (n > 0) std::memcpy(buffer, item->bytes.data() + item->cursor, n);
-  item->cursor += n;
-  r.Store(RecordRead::Count, n);
-  return kStatusOk;
+  OpenItem* item = OpenItemFind(r, ItemKind::Record, r.L(RecordRead::Handle));
+  return OpenItemRead(r, item, RecordRead::Buffer, RecordRead::Count);
 }
 
 int16_t Write(RequestContext& r) {
-  OpenItem* item = RecordHandle(r, r.L(RecordWrite::Handle));
-  if (item == nullptr) return kStatusNoSuchHandle;
-  if (!item->writing) return kStatusRefused;
-  uint16_t length = r.W(RecordWrite::Length);
-  const char* data = static_cast<const char*>(r.Address(RecordWrite::Data));
-  if (data == nullptr && length > 0) return kStatusBadArgument;
-  if (length > 0) item->bytes.append(data, length);
-  return kStatusOk;
+  OpenItem* item = OpenItemFind(r, ItemKind::Record, r.L(RecordWrite::Handle));
+  return OpenItemWrite(r, item, RecordWrite::Data, RecordWrite::Length);
 }
 
 int16_t LevelGet(RequestContext& r) {
-  Lorebank* store = r.StoreOf(RecordLevelGet::LorebankHandle);
-  if (store == nullptr) return kStatusNoSuchHandle;
-  std::string name;
-  int16_t status = RecordNameRead(r, RecordLevelGet::RecordName, name);
-  if (status != kStatusOk) return status;
-  int64_t key = 0;
-  uint32_t level = 0;
-  status = store->RecordFind(name, key, level);
-  if (status == kStatusOk) r.Store(RecordLevelGet::LevelId, level);
+  NamedRecord record;
+  int16_t status =
+      RecordLookup(r, RecordLevelGet::LorebankHandle, RecordLevelGet::RecordName, record);
+  if (status == kStatusOk) r.Store(RecordLevelGet::LevelId, record.level);
   return status;
 }
 

@@ -18,12 +18,6 @@ using wire::ResourceWrite;
 constexpr uint16_t kOpenRead = 0;
 constexpr uint16_t kOpenReplace = 1;
 
-OpenItem* ResourceHandle(RequestContext& r, uint32_t handle) {
-  auto it = r.engine.resources().find(handle);
-  if (it == r.engine.resources().end() || it->second.host != r.conn.host) return nullptr;
-  return &it->second;
-}
-
 bool HasWriter(RequestContext& r, uint32_t id) {
   for (const auto& entry : r.engine.resources()) {
     if (entry.second.bank == r.conn.bank && entry.second.resourceId == id &&
@@ -80,39 +74,17 @@ int16_t Open(RequestContext& r) {
 }
 
 int16_t Close(RequestContext& r) {
-  uint32_t handle = r.L(ResourceClose::Handle);
-  OpenItem* item = ResourceHandle(r, handle);
-  if (item == nullptr) return kStatusNoSuchHandle;
-  int16_t status = kStatusOk;
-  if (item->writing) status = r.engine.ItemStore(*item, false);
-  r.engine.resources().erase(handle);
-  return status;
+  return OpenItemClose(r, ItemKind::Resource, r.L(ResourceClose::Handle));
 }
 
 int16_t Read(RequestContext& r) {
-  OpenItem* item = ResourceHandle(r, r.L(ResourceRead::Handle));
-  if (item == nullptr) return kStatusNoSuchHandle;
-  if (item->writing) return kStatusRefused;
-  uint16_t wanted = r.W(ResourceRead::Count);
-  void* buffer = r.Address(ResourceRead::Buffer);
-  if (buffer == nullptr && wanted > 0) return kStatusBadArgument;
-  size_t left = item->bytes.size() - item->cursor;
-  size_t n = wanted < left ? wanted : left;
-  if (n > 0) std::memcpy(buffer, item->bytes.data() + item->cursor, n);
-  item->cursor += n;
-  r.Store(ResourceRead::Count, n);
-  return kStatusOk;
+  OpenItem* item = OpenItemFind(r, ItemKind::Resource, r.L(ResourceRead::Handle));
+  return OpenItemRead(r, item, ResourceRead::Buffer, ResourceRead::Count);
 }
 
 int16_t Write(RequestContext& r) {
-  OpenItem* item = ResourceHandle(r, r.L(ResourceWrite::Handle));
-  if (item == nullptr) return kStatusNoSuchHandle;
-  if (!item->writing) return kStatusRefused;
-  uint16_t length = r.W(ResourceWrite::Length);
-  const char* data = static_cast<const char*>(r.Address(ResourceWrite::Data));
-  if (data == nullptr && length > 0) return kStatusBadArgument;
-  if (length > 0) item->bytes.append(data, length);
-  return kStatusOk;
+  OpenItem* item = OpenItemFind(r, ItemKind::Resource, r.L(ResourceWrite::Handle));
+  return OpenItemWrite(r, item, ResourceWrite::Data, ResourceWrite::Length);
 }
 
 int16_t Delete(RequestContext& r) {

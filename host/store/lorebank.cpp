@@ -109,18 +109,33 @@ int16_t Lorebank::Rollback() {
   return db_.Exec("ROLLBACK") ? kStatusOk : kStatusStorage;
 }
 
+int16_t Lorebank::MetaGet(const std::string& key, int64_t& value) {
+  Statement get = db_.Use("SELECT value FROM meta WHERE key = ?1");
+  if (!get.Bind(1, key).Row()) return kStatusStorage;
+  value = get.Int(0);
+  return kStatusOk;
+}
+
+int16_t Lorebank::MetaSet(const std::string& key, int64_t value) {
+  Statement set = db_.Use("UPDATE meta SET value = ?2 WHERE key = ?1");
+  return set.Bind(1, key).Bind(2, value).Run() ? kStatusOk : kStatusStorage;
+}
+
+int16_t Lorebank::MetaTake(const std::string& key, int64_t low, int64_t high, int64_t& value) {
+  int64_t next = 0;
+  int16_t status = MetaGet(key, next);
+  if (status != kStatusOk) return status;
+  if (next < low || next >= high) return kStatusRefused;
+  status = MetaSet(key, next + 1);
+  if (status == kStatusOk) value = next;
+  return status;
+}
+
 int16_t Lorebank::NextObjectId(uint32_t& id) {
   int64_t next = 0;
-  {
-    Statement get = db_.Use("SELECT value FROM meta WHERE key = 'next_id'");
-    if (!get.Row()) return kStatusStorage;
-    next = get.Int(0);
-  }
-  if (next < 2 || next >= static_cast<int64_t>(kMaxObjectId)) return kStatusRefused;
-  Statement set = db_.Use("UPDATE meta SET value = ?1 WHERE key = 'next_id'");
-  if (!set.Bind(1, next + 1).Run()) return kStatusStorage;
-  id = static_cast<uint32_t>(next);
-  return kStatusOk;
+  int16_t status = MetaTake("next_id", 2, static_cast<int64_t>(kMaxObjectId), next);
+  if (status == kStatusOk) id = static_cast<uint32_t>(next);
+  return status;
 }
 
 int16_t Lorebank::TitleGet(std::string& title) {

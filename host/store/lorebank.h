@@ -93,6 +93,11 @@ class Lorebank {
  private:
   Lorebank() = default;
   int16_t CreateSchema();
+  // The lorebank's own counters (next ids, the record-name serial).
+  int16_t MetaGet(const std::string& key, int64_t& value);
+  int16_t MetaSet(const std::string& key, int64_t value);
+  // Hands out the counter's value when low <= value < high, and advances it.
+  int16_t MetaTake(const std::string& key, int64_t low, int64_t high, int64_t& value);
   int16_t NextObjectId(uint32_t& id);
   int16_t NextRecordName(std::string& name);
   // Finds an order position right after `afterPos` (or at the end) in a

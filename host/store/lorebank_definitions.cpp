@@ -31,14 +31,8 @@ int16_t Lorebank::LevelCreate(const std::string& name, uint32_t after, uint32_t&
   if (status != kStatusOk) return status;
 
   int64_t next = 0;
-  {
-    Statement get = db_.Use("SELECT value FROM meta WHERE key = 'next_level'");
-    if (!get.Row()) return kStatusStorage;
-    next = get.Int(0);
-  }
-  if (next < 1 || next >= static_cast<int64_t>(UINT32_MAX)) return kStatusRefused;
-  Statement bump = db_.Use("UPDATE meta SET value = ?1 WHERE key = 'next_level'");
-  if (!bump.Bind(1, next + 1).Run()) return kStatusStorage;
+  status = MetaTake("next_level", 1, static_cast<int64_t>(UINT32_MAX), next);
+  if (status != kStatusOk) return status;
   Statement insert = db_.Use("INSERT INTO levels(id, pos, name) VALUES(?1, ?2, ?3)");
   if (!insert.Bind(1, next).Bind(2, pos).Bind(3, name).Run()) return kStatusStorage;
   id = static_cast<uint32_t>(next);

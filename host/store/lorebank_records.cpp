@@ -7,11 +7,8 @@ namespace lore::host {
 
 int16_t Lorebank::NextRecordName(std::string& name) {
   int64_t serial = 0;
-  {
-    Statement get = db_.Use("SELECT value FROM meta WHERE key = 'record_serial'");
-    if (!get.Row()) return kStatusStorage;
-    serial = get.Int(0);
-  }
+  int16_t status = MetaGet("record_serial", serial);
+  if (status != kStatusOk) return status;
   // A name taken by an earlier record (one renamed or stored by another
   // host) is skipped; the walk is bounded by the number of records.
   for (int tries = 0; tries < 1000000; ++tries, ++serial) {
@@ -21,10 +18,9 @@ int16_t Lorebank::NextRecordName(std::string& name) {
     taken.Bind(1, std::string(buf));
     if (taken.Row()) continue;
     if (taken.failed()) return kStatusStorage;
-    Statement set = db_.Use("UPDATE meta SET value = ?1 WHERE key = 'record_serial'");
-    if (!set.Bind(1, serial + 1).Run()) return kStatusStorage;
-    name = buf;
-    return kStatusOk;
+    status = MetaSet("record_serial", serial + 1);
+    if (status == kStatusOk) name = buf;
+    return status;
   }
   return kStatusRefused;
 }

@@ -7,12 +7,20 @@
 namespace lore::host {
 namespace {
 
-TEST(BankListing, ListsEverySectionInOrder) {
+class ListingOfABank : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(engine.Load(std::string(LORE_LIB_DIR) + "/loreengine.so", &error)) << error;
+    ASSERT_EQ(engine.OpenBank(":memory:", s), kStatusOk);
+  }
+  void TearDown() override { EXPECT_EQ(engine.CloseBank(s), kStatusOk); }
+
   HostEngine engine;
-  std::string error;
-  ASSERT_TRUE(engine.Load(std::string(LORE_LIB_DIR) + "/loreengine.so", &error)) << error;
   Session s;
-  ASSERT_EQ(engine.OpenBank(":memory:", s), kStatusOk);
+};
+
+TEST_F(ListingOfABank, ListsEverySectionInOrder) {
   HostInterface& api = engine.api();
   ASSERT_EQ(api.TitleSet(s.host, "Case \"A\""), 0);
   uint32_t heading = 0, group = 0, field = 0, font = 0, header = 0;
@@ -52,15 +60,9 @@ TEST(BankListing, ListsEverySectionInOrder) {
             "    para\n"
             "  \"Record 2\" level 0 \"Normal Level\"\n"
             "    \"caf\\xE9\"\n");
-  EXPECT_EQ(engine.CloseBank(s), kStatusOk);
 }
 
-TEST(BankListing, LongestNamesAndTextsAreListedWhole) {
-  HostEngine engine;
-  std::string error;
-  ASSERT_TRUE(engine.Load(std::string(LORE_LIB_DIR) + "/loreengine.so", &error)) << error;
-  Session s;
-  ASSERT_EQ(engine.OpenBank(":memory:", s), kStatusOk);
+TEST_F(ListingOfABank, LongestNamesAndTextsAreListedWhole) {
   // 127 bytes each, every one written as a four-character escape.
   const std::string name(127, '\x01'), text(127, '\x7F');
   std::string escapedName, escapedText;
@@ -78,7 +80,6 @@ TEST(BankListing, LongestNamesAndTextsAreListedWhole) {
       << listing;
   EXPECT_NE(listing.find("  1 \"" + escapedName + "\"\n"), std::string::npos);
   EXPECT_NE(listing.find(" \"" + escapedName + "\" flag 1, 0 bytes\n"), std::string::npos);
-  EXPECT_EQ(engine.CloseBank(s), kStatusOk);
 }
 
 }  // namespace
