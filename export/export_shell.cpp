@@ -19,17 +19,6 @@ constexpr uint16_t kOutputOpenMode = kFileModeReadWrite | kFileModeCreate;
 // The reader of the running export call, on FILTEREXPORT's stack.
 HostStreamReader* CurrentHostReader = nullptr;
 
-// Copies text into a buffer of N bytes; false (and nothing copied) when it
-// does not fit with its terminator.
-template <size_t N>
-bool TextCopy(const char* text, char (&out)[N]) {
-  size_t length = text ? std::strlen(text) : 0;
-  if (length >= N) return false;
-  if (length) std::memcpy(out, text, length);
-  out[length] = '\0';
-  return true;
-}
-
 // Clears the shell globals when FILTEREXPORT returns, on every path.
 struct ShellGlobalsReset {
   ~ShellGlobalsReset() {
@@ -60,8 +49,8 @@ extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
   FilterContext context{};
   // A path that the context cannot hold is refused before anything is
   // created.
-  if (!outputPath || !*outputPath || !TextCopy(outputPath, context.path) ||
-      !TextCopy(profilePath, ProfilePath))
+  if (!outputPath || !*outputPath || !ContextTextCopy(outputPath, context.path) ||
+      !ContextTextCopy(profilePath, ProfilePath))
     return kExportOutputRefused;
 
   BufferedFile file;
