@@ -27,7 +27,6 @@ struct HostOptions {
   bool force = false;            // export: replace an existing output file
   bool keepPartial = false;      // import: keep what a failed import made
   bool quiet = false;            // no progress bar
-  bool showHandles = true;       // report handles a filter left open
 };
 
 int CommandImport(const HostOptions& options);

@@ -3,6 +3,11 @@
 #include <climits>
 
 namespace lore::host {
+namespace {
+
+constexpr int kBusyWaitMs = 2000;
+
+}  // namespace
 
 Statement::~Statement() {
   if (stmt_ == nullptr) return;
@@ -91,6 +96,9 @@ bool Database::Open(const std::string& path, bool create) {
     db_ = nullptr;
     return false;
   }
+  // Another host busy with the same lorebank is waited for a little rather
+  // than failing at once.
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   return true;
 }
 
