@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -148,7 +149,7 @@ bool PictureObjectMake(WpGroupBank& bank, uint16_t classNumber, uint16_t n, uint
 }
 
 void Picture(WpGroupEnv& env, const BoxRecord& box, uint8_t kind) {
-  PictureTempFile temp;
+  std::optional<PictureTempFile> temp;  // made only for a picture of the document
   std::string path;
   if (box.content == kBoxContentOutsideFile) {
     // A picture file the document names: DOS names are read as local ones,
@@ -170,8 +171,9 @@ void Picture(WpGroupEnv& env, const BoxRecord& box, uint8_t kind) {
       env.Message(kPictureIndexMessage);
       return;
     }
-    if (!PictureExtract(env, box.pictureNumber, temp)) return;
-    path = temp.path();
+    temp.emplace();
+    if (!PictureExtract(env, box.pictureNumber, *temp)) return;
+    path = temp->path();
   }
 
   ObjectRef ref{};
