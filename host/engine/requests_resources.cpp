@@ -18,14 +18,16 @@ using wire::ResourceWrite;
 constexpr uint16_t kOpenRead = 0;
 constexpr uint16_t kOpenReplace = 1;
 
-bool HasWriter(RequestContext& r, uint32_t id) {
+// The handle writing the resource, if one is open: a resource still being
+// written reads, and measures, as far as it is written.
+const OpenItem* Writer(RequestContext& r, uint32_t id) {
   for (const auto& entry : r.engine.resources()) {
     if (entry.second.bank == r.conn.bank && entry.second.resourceId == id &&
         entry.second.writing) {
-      return true;
+      return &entry.second;
     }
   }
-  return false;
+  return nullptr;
 }
 
 uint32_t OpenHandleNew(RequestContext& r, uint32_t id, const std::string& name, bool writing,
@@ -64,10 +66,12 @@ int16_t Open(RequestContext& r) {
   ResourceView resource;
   int16_t status = store->ResourceGet(id, mode == kOpenRead, resource);
   if (status != kStatusOk) return status;
+  const OpenItem* writer = Writer(r, id);
   // One writer at a time; mode 1 starts the data afresh.
-  if (mode == kOpenReplace && HasWriter(r, id)) return kStatusRefused;
-  uint32_t handle = OpenHandleNew(r, id, resource.name, mode == kOpenReplace,
-                                  mode == kOpenRead ? std::move(resource.data) : std::string());
+  if (mode == kOpenReplace && writer != nullptr) return kStatusRefused;
+  std::string bytes;
+  if (mode == kOpenRead) bytes = writer != nullptr ? writer->bytes : std::move(resource.data);
+  uint32_t handle = OpenHandleNew(r, id, resource.name, mode == kOpenReplace, std::move(bytes));
   r.Store(ResourceOpen::Handle, handle);
   r.Store(ResourceOpen::Arg4Out, 0);
   return kStatusOk;
@@ -117,9 +121,11 @@ int16_t LenGet(RequestContext& r) {
   Lorebank* store = r.StoreOf(ResourceLenGet::LorebankHandle);
   if (store == nullptr) return kStatusNoSuchHandle;
   ResourceView resource;
-  int16_t status = store->ResourceGet(r.L(ResourceLenGet::Id), true, resource);
+  const uint32_t id = r.L(ResourceLenGet::Id);
+  int16_t status = store->ResourceGet(id, true, resource);
   if (status != kStatusOk) return status;
-  r.Store(ResourceLenGet::Length, resource.data.size());
+  const OpenItem* writer = Writer(r, id);
+  r.Store(ResourceLenGet::Length, writer != nullptr ? writer->bytes.size() : resource.data.size());
   r.Store(ResourceLenGet::Flag, resource.flag);
   return kStatusOk;
 }

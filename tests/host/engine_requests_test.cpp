@@ -403,6 +403,14 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(length, 3u);
          EXPECT_EQ(flag, 0);
          EXPECT_EQ(ResourceLenGet(B(w), w.font, nullptr, nullptr), 0);
+         // A resource still being written measures as far as it is written.
+         uint32_t h = 0, id = 0;
+         ASSERT_EQ(ResourceCreate(B(w), "Growing", 5, 1, &id, &h), 0);
+         ASSERT_EQ(ResourceWrite(h, "12345", 5), 0);
+         EXPECT_EQ(ResourceLenGet(B(w), id, &length, &flag), 0);
+         EXPECT_EQ(length, 5u);
+         EXPECT_EQ(flag, 1);
+         EXPECT_EQ(ResourceClose(h), 0);
        }},
       {"ResourceEnum", 0x804,
        [](World& w) {
@@ -459,6 +467,14 @@ const std::vector<Row>& Rows() {
          EXPECT_EQ(ResourceClose(reader), 0);
          EXPECT_EQ(w.engine->Resources(w.bank, 3)[0].data, "newer");
          EXPECT_EQ(ResourceOpen(B(w), w.font, 2, nullptr, &reader), kStatusBadArgument);
+         // A reader of a resource still being written reads what is written.
+         uint32_t id = 0;
+         ASSERT_EQ(ResourceCreate(B(w), "Pending", 5, 0, &id, &writer), 0);
+         ASSERT_EQ(ResourceWrite(writer, "part", 4), 0);
+         ASSERT_EQ(ResourceOpen(B(w), id, 0, nullptr, &reader), 0);
+         EXPECT_EQ(ReadAll(reader, 80, ResourceRead), "part");
+         EXPECT_EQ(ResourceClose(reader), 0);
+         EXPECT_EQ(ResourceClose(writer), 0);
        }},
       {"ResourceRead", 0x809,
        [](World& w) {
