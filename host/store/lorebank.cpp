@@ -82,11 +82,15 @@ int16_t Lorebank::CreateSchema() {
     if (!count.Row()) return kStatusStorage;
     objects = count.Int(0);
   }
-  if (application != kApplicationId) {
-    if (application != 0 || objects != 0) return kStatusRefused;
-    if (!db_.Exec(kApplicationPragma)) return kStatusStorage;
-  }
-  return db_.Exec(kSchema) ? kStatusOk : kStatusStorage;
+  if (application != kApplicationId && (application != 0 || objects != 0)) return kStatusRefused;
+  // The whole schema in one transaction: a new lorebank is written (and
+  // synced) once, not once per table.
+  if (!db_.Exec("BEGIN")) return kStatusStorage;
+  bool ok = application == kApplicationId || db_.Exec(kApplicationPragma);
+  ok = ok && db_.Exec(kSchema);
+  if (ok && db_.Exec("COMMIT")) return kStatusOk;
+  db_.Exec("ROLLBACK");
+  return kStatusStorage;
 }
 
 int16_t Lorebank::Begin() {
