@@ -2,6 +2,7 @@
 // each input is written to a file and imported into a fresh in-memory
 // lorebank with a levels pass and a full pass. Every record and resource
 // must be closed afterwards.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,6 +23,16 @@ void Fail(const std::string& what) {
   std::abort();
 }
 
+// The filter frees the engine library after every conversion and an object
+// handler after every picture. libFuzzer reads the coverage counters of
+// every instrumented library it has seen after each input, so a library
+// that was unmapped in between would be read after its end. One more
+// reference that is never dropped keeps each mapped for the whole run.
+void KeepMapped(const char* name) {
+  const std::string path = lore::host::LibraryPath(name);
+  if (!dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE)) Fail(std::string("cannot load ") + path);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -30,6 +41,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string error;
   if (!engine->Load("loreengine", &error)) Fail("engine: " + error);
   if (!filter->Load("perfectin", &error)) Fail("filter: " + error);
+  KeepMapped("loreengine");
+  KeepMapped("loreobj");
   inputPath = "/tmp/fuzz_perfectin_" + std::to_string(getpid()) + ".wp";
   return 0;
 }
