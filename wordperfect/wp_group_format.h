@@ -24,55 +24,6 @@
 
 namespace lore {
 
-// ---- Per-conversion state of the group bodies -------------------------------
-
-constexpr size_t kWpTableColumnsMax = 32;
-
-// Column flags.
-constexpr uint8_t kColumnFinished = 0x01;  // the cell is done for this row
-constexpr uint8_t kColumnStarted = 0x02;   // the cell's first position is known
-constexpr uint8_t kColumnTabBefore = 0x04; // a tab goes before the cell's text
-
-struct WpTableColumn {
-  uint64_t resumePos = 0;  // where the cell's next line begins
-  uint8_t flags = 0;
-  WpState state;       // the cell's character format
-};
-
-struct WpTableState {
-  std::array<WpTableColumn, kWpTableColumnsMax> columns{};
-  std::array<WpTableColumn, kWpTableColumnsMax> defaults{};
-  uint16_t columnCount = 0;
-  uint8_t currentColumn = 0;
-  uint64_t rowPos = 0;        // position of the last row or end code
-  uint16_t headerRowsLeft = 0;
-  uint8_t borderDone = 0;
-  uint8_t shading = 0;        // percent
-  WpState tableState;     // the state at the definition
-  // The table's paragraph layout, written again at each record a row opens.
-  uint16_t tableWidth = 0;
-  uint8_t tableTabCount = 0;
-  TabStop tableTabs[kMaxTabs] = {};
-  // A table whose layout was refused (too many columns, a definition that
-  // does not fit its group): its cells come in as plain tab-separated lines.
-  bool refused = false;
-  bool refusedCellSeen = false;
-  // Backward jumps to cell lines, per row and per table.
-  uint32_t rowJumps = 0;
-  uint32_t tableJumps = 0;
-};
-
-// Nested embedded texts (notes, headers, boxes, embedded codes) deeper than
-// this are passed over.
-constexpr int kWpEmbedDepthMax = 8;
-
-// What the group bodies keep from one group to the next within a pass; a
-// default-made object is the state at the start of a pass.
-struct WpGroupState {
-  WpTableState table;
-  int embedDepth = 0;  // open embedded texts (when the reader has no count of its own)
-};
-
 // ---- What the bodies need from the lorebank ---------------------------------
 
 // The lorebank services of the group bodies. WpEngineBank

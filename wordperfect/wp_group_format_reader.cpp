@@ -6,19 +6,13 @@ namespace lore {
 
 namespace {
 
-// What the group bodies keep between groups in the running pass. A filter
-// library serves one conversion at a time; the pass set-up clears it.
-WpGroupState PassGroups;
-
 uint32_t Position32(uint64_t pos) {
   return pos > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(pos);
 }
 
 }  // namespace
 
-void WpGroupsPassReset() { PassGroups = WpGroupState{}; }
-
-WpGroupState& WpReaderGroupEnv::Groups() { return PassGroups; }
+WpGroupState& WpReaderGroupEnv::Groups() { return r_.conv.groups; }
 
 ParaFormat& WpReaderGroupEnv::BoxDefault(size_t kind) {
   return r_.conv.boxDefaults[kind < kWpBoxKinds ? kind : 0];

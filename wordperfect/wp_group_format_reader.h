@@ -1,6 +1,7 @@
 // The group bodies on the WordPerfect reader: the group handler of the codes
-// 0xD0 to 0xDF, the cell line end of tables, and the per-pass reset of what
-// the bodies keep between groups.
+// 0xD0 to 0xDF and the cell line end of tables. What the bodies keep between
+// groups lives in the conversion (WpConversion::groups), reset with it at
+// every pass.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,6 @@ void WpGroupsBody(WpReader& r, WpGroup& g);
 // from the line-end code right before `lineEnd` (a move back wraps around,
 // as the reader's 32-bit positions do).
 uint32_t WpTableLineEnd(WpReader& r, uint32_t lineEnd);
-
-// Starts a pass with no table and nothing nested.
-void WpGroupsPassReset();
 
 // The reader seen as the group bodies' environment.
 class WpReaderGroupEnv final : public WpGroupEnvBase {

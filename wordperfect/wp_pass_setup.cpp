@@ -8,7 +8,6 @@
 #include "framework/builders_fonts_tabs.h"
 #include "framework/builders_styles.h"
 #include "framework/filter_context.h"
-#include "wordperfect/wp_group_format_reader.h"
 
 namespace lore {
 namespace {
@@ -129,7 +128,6 @@ int16_t WpPassSetUp(WpReader& r) {
   if (full) StylesDefine();
   // Every pass starts from an empty state and its own reading of the prefix.
   r.conv.PassReset();
-  WpGroupsPassReset();
   WpPrefixRead(r.input, r.header, r.conv.prefix);
   if (full) {
     WpSummaryApply(r.conv.prefix.summary);

@@ -3,6 +3,8 @@
 // the token writers, and the reader's flags and counters.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/format_records.h"
@@ -30,6 +32,55 @@ struct WpState {
   uint32_t redlineSpan = 0;  // open redline span, 0 = none
 };
 
+// A table being read: its columns, each with the position of its cell's
+// next line and its character format, and the table's layout.
+constexpr size_t kWpTableColumnsMax = 32;
+
+// Column flags.
+constexpr uint8_t kColumnFinished = 0x01;  // the cell is done for this row
+constexpr uint8_t kColumnStarted = 0x02;   // the cell's first position is known
+constexpr uint8_t kColumnTabBefore = 0x04; // a tab goes before the cell's text
+
+struct WpTableColumn {
+  uint64_t resumePos = 0;  // where the cell's next line begins
+  uint8_t flags = 0;
+  WpState state;           // the cell's character format
+};
+
+struct WpTableState {
+  std::array<WpTableColumn, kWpTableColumnsMax> columns{};
+  std::array<WpTableColumn, kWpTableColumnsMax> defaults{};
+  uint16_t columnCount = 0;
+  uint8_t currentColumn = 0;
+  uint64_t rowPos = 0;        // position of the last row or end code
+  uint16_t headerRowsLeft = 0;
+  uint8_t borderDone = 0;
+  uint8_t shading = 0;        // percent
+  WpState tableState;         // the state at the definition
+  // The table's paragraph layout, written again at each record a row opens.
+  uint16_t tableWidth = 0;
+  uint8_t tableTabCount = 0;
+  TabStop tableTabs[kMaxTabs] = {};
+  // A table whose layout was refused (too many columns, a definition that
+  // does not fit its group): its cells come in as plain tab-separated lines.
+  bool refused = false;
+  bool refusedCellSeen = false;
+  // Backward jumps to cell lines, per row and per table.
+  uint32_t rowJumps = 0;
+  uint32_t tableJumps = 0;
+};
+
+// Nested embedded texts (notes, headers, boxes, embedded codes) deeper than
+// this are passed over.
+constexpr int kWpEmbedDepthMax = 8;
+
+// What the group bodies keep from one group to the next within a pass; a
+// default-made object is the state at the start of a pass.
+struct WpGroupState {
+  WpTableState table;
+  int embedDepth = 0;  // open embedded texts (when the reader has no count of its own)
+};
+
 // Box kinds 0 to 4 of the box group, each with its border defaults.
 constexpr size_t kWpBoxKinds = 5;
 
@@ -45,6 +96,7 @@ struct WpConversion {
   ParaFormat scratchPara;  // argument of the paragraph token writers; its
                            // tabs are the working tab set of the paragraph
   ParaFormat boxDefaults[kWpBoxKinds];
+  WpGroupState groups;  // tables and nesting of the group bodies
 
   uint32_t suppressText = 0;  // non-zero: text codes produce nothing
   uint8_t tableMode = 0;      // 1 from a table's definition to its end

@@ -324,6 +324,26 @@ TEST(GroupImport, HostileGroupsEndCleanlyThroughTheReader) {
   }
 }
 
+// A table left open by one import, its layout accepted or refused, leaves
+// nothing behind for the next import in the same loaded filter: there the
+// stray cell code is no cell.
+TEST(GroupImport, ATableLeftOpenDoesNotReachTheNextImport) {
+  REQUIRE_HARNESS();
+  const Bytes unended[] = {
+      Cat({TableDefine({{}, {}}), Row(), Cell(), Text("a"), Bytes{0x0A}, Text("b")}),
+      Cat({TableDefine(std::vector<ColumnSpec>(33)), Row(), Cell(), Text("a"), Cell()}),
+  };
+  for (const Bytes& first : unended) {
+    ASSERT_EQ(Harness::Get().Import(WpDocument({}, first)).result, 0);
+    const ImportResult run =
+        Harness::Get().Import(WpDocument({}, Cat({Text("x"), Cell(), Text("y"), Bytes{0x0A}, Text("z")})));
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.listings.size(), 2u) << run.All();
+    EXPECT_EQ(run.listings[0], "\"xy\"\n") << run.All();
+    EXPECT_EQ(run.listings[1], "\"z\"\n") << run.All();
+  }
+}
+
 // ---- The corpus ------------------------------------------------------------
 
 const fs::path kCorpus = LORE_CORPUS_DIR;
