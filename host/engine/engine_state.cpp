@@ -98,12 +98,23 @@ int16_t Engine::Open(const std::string& path, const OpenOptions& options, uint32
   return kStatusOk;
 }
 
-int16_t Engine::ItemStore(const OpenItem& item, bool isRecord) {
-  auto bankIt = banks_.find(item.bank);
-  if (bankIt == banks_.end()) return kStatusNoSuchHandle;
-  Lorebank& store = *bankIt->second.store;
-  return isRecord ? store.RecordTextSet(item.recordKey, item.bytes)
-                  : store.ResourceDataSet(item.resourceId, item.bytes);
+Lorebank* Engine::BankStore(uint32_t bank) {
+  auto it = banks_.find(bank);
+  return it == banks_.end() ? nullptr : it->second.store.get();
+}
+
+int16_t Engine::ItemStore(OpenItem& item) {
+  Lorebank* store = BankStore(item.bank);
+  if (store == nullptr) return kStatusNoSuchHandle;
+  if (!item.record) return store->ResourceDataSet(item.resourceId, item.bytes);
+  // A new record's text is empty already: only bytes are stored.
+  if (item.bytes.empty()) return kStatusOk;
+  int16_t status =
+      store->RecordChunkAppend(item.recordKey, item.chunkSeq, item.bytes.data(), item.bytes.size());
+  if (status != kStatusOk) return status;
+  ++item.chunkSeq;
+  item.bytes.clear();
+  return kStatusOk;
 }
 
 int16_t Engine::Close(uint32_t host) {
@@ -116,7 +127,7 @@ int16_t Engine::Close(uint32_t host) {
   for (auto* items : {&records_, &resources_}) {
     for (auto it = items->begin(); it != items->end();) {
       if (it->second.host == host) {
-        if (it->second.writing) ItemStore(it->second, items == &records_);
+        if (it->second.writing) ItemStore(it->second);
         it = items->erase(it);
       } else {
         ++it;
@@ -166,7 +177,7 @@ int16_t Engine::Commit(uint32_t host) {
   for (auto* items : {&records_, &resources_}) {
     for (auto& entry : *items) {
       if (entry.second.bank == conn->bank && entry.second.writing) {
-        ItemStore(entry.second, items == &records_);
+        ItemStore(entry.second);
       }
     }
   }

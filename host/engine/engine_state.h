@@ -30,19 +30,33 @@ struct Connection {
   bool securityRight = false;
 };
 
-// A record or resource open through a handle. Writers collect their bytes
-// here and store them at close; readers read a copy taken at open, so two
-// handles on one item never disturb each other.
+// A record or resource open through a handle. A resource's writer collects
+// its bytes here and stores them at close; its readers read a copy taken at
+// open. A record's writer stores its text a chunk at a time as it fills, and
+// its readers load one chunk at a time, so that neither holds more than a
+// chunk whatever the record's size. Two handles on one item never disturb
+// each other.
 struct OpenItem {
   uint32_t host = 0;
   uint32_t bank = 0;
   bool writing = false;
+  bool record = false;
   int64_t recordKey = 0;    // records
   uint32_t resourceId = 0;  // resources
   std::string name;         // for the open-handle listing
-  std::string bytes;
+  std::string bytes;        // a record's chunk being filled or read
   size_t cursor = 0;
+  // Records: writers, the chunks stored; readers, the next chunk to load,
+  // the chunks to load before `tail` (the unstored bytes of a record still
+  // being written when the reader opened), and whether `tail` is read.
+  uint32_t chunkSeq = 0;
+  uint32_t chunkLimit = UINT32_MAX;
+  std::string tail;
+  bool tailRead = false;
 };
+
+// A record's text is stored in chunks of this size (the last one shorter).
+constexpr size_t kRecordChunkSize = 32768;
 
 struct RecordList {
   uint32_t host = 0;
@@ -109,7 +123,9 @@ class Engine final : public HostInterface {
   std::map<uint16_t, WorkBuffer>& workBuffers() { return workBuffers_; }
   uint16_t WorkBufferHandleNew();
   // Stores a writer's bytes; the item stays open.
-  int16_t ItemStore(const OpenItem& item, bool isRecord);
+  int16_t ItemStore(OpenItem& item);
+  // The store of a lorebank handle; null when it is not open.
+  Lorebank* BankStore(uint32_t bank);
 
  private:
   Engine() = default;

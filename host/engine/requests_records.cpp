@@ -45,6 +45,7 @@ int16_t New(RequestContext& r) {
   item.host = r.conn.host;
   item.bank = r.conn.bank;
   item.writing = true;
+  item.record = true;
   item.recordKey = key;
   item.name = name;
   r.Store(RecordNew::Handle, handle);
@@ -72,29 +73,31 @@ int16_t Open(RequestContext& r) {
   NamedRecord record;
   int16_t status = RecordLookup(r, RecordOpen::LorebankHandle, RecordOpen::RecordName, record);
   if (status != kStatusOk) return status;
-  Lorebank* store = record.store;
   const int64_t key = record.key;
-  std::string text;
-  // A record still being written reads as far as it is written.
-  bool pending = false;
+  // A record still being written reads as far as it is written: its stored
+  // chunks, then a copy of the bytes its writer holds.
+  const OpenItem* writer = nullptr;
   for (const auto& entry : r.engine.records()) {
     if (entry.second.writing && entry.second.bank == r.conn.bank &&
         entry.second.recordKey == key) {
-      text = entry.second.bytes;
-      pending = true;
+      writer = &entry.second;
     }
   }
-  if (!pending) {
-    status = store->RecordTextGet(key, text);
-    if (status != kStatusOk) return status;
+  uint32_t chunkLimit = UINT32_MAX;
+  std::string tail;
+  if (writer != nullptr) {
+    chunkLimit = writer->chunkSeq;
+    tail = writer->bytes;
   }
   uint32_t handle = r.engine.HandleNew();
   OpenItem& item = r.engine.records()[handle];
   item.host = r.conn.host;
   item.bank = r.conn.bank;
+  item.record = true;
   item.recordKey = key;
   item.name = record.name;
-  item.bytes = std::move(text);
+  item.chunkLimit = chunkLimit;
+  item.tail = std::move(tail);
   r.Store(RecordOpen::Handle, handle);
   r.Store(RecordOpen::Arg5Out, 0);
   r.Store(RecordOpen::LevelId, record.level);

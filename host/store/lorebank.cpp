@@ -5,10 +5,6 @@
 namespace lore::host {
 namespace {
 
-// Positions of ordered rows (records, levels) are spread out so that an
-// insertion between two rows rarely needs a renumbering.
-constexpr int64_t kPositionGap = int64_t{1} << 32;
-
 // SQLite's page cache is kept small: a conversion streams through it.
 constexpr const char* kPragmas =
     "PRAGMA cache_size = -2048;"
@@ -22,6 +18,10 @@ constexpr const char* kSchema =
     "  key INTEGER PRIMARY KEY, pos INTEGER NOT NULL, name TEXT NOT NULL UNIQUE,"
     "  level INTEGER NOT NULL DEFAULT 0, text BLOB NOT NULL DEFAULT x'');"
     "CREATE INDEX IF NOT EXISTS records_pos ON records(pos);"
+    // A long record's text after its first chunk (records.text).
+    "CREATE TABLE IF NOT EXISTS record_chunks("
+    "  record INTEGER NOT NULL, seq INTEGER NOT NULL, bytes BLOB NOT NULL,"
+    "  PRIMARY KEY(record, seq));"
     "CREATE TABLE IF NOT EXISTS record_groups("
     "  seq INTEGER PRIMARY KEY, record INTEGER NOT NULL, grp INTEGER NOT NULL,"
     "  UNIQUE(record, grp));"
@@ -55,6 +55,12 @@ constexpr int64_t kApplicationId = 0x4C4F5245;
 constexpr const char* kApplicationPragma = "PRAGMA application_id = 1280266821";
 static_assert(kApplicationId == 1280266821, "the pragma states the same id");
 
+// The schema's version, kept in the user version: a lorebank that has the
+// current schema opens without running it again.
+constexpr int64_t kSchemaVersion = 2;
+constexpr const char* kSchemaVersionPragma = "PRAGMA user_version = 2";
+static_assert(kSchemaVersion == 2, "the pragma states the same version");
+
 }  // namespace
 
 int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out) {
@@ -71,23 +77,24 @@ int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lor
 int16_t Lorebank::CreateSchema() {
   // A database that is not a lorebank (another program's, or a file named
   // by mistake) is refused before anything is written into it.
-  int64_t application = 0, objects = 0;
+  int64_t application = 0, version = 0, objects = 0;
   {
-    Statement id = db_.Use("PRAGMA application_id");
-    if (!id.Row()) return kStatusStorage;
-    application = id.Int(0);
-  }
-  {
-    Statement count = db_.Use("SELECT count(*) FROM sqlite_master");
-    if (!count.Row()) return kStatusStorage;
-    objects = count.Int(0);
+    Statement state = db_.Use(
+        "SELECT (SELECT application_id FROM pragma_application_id),"
+        " (SELECT user_version FROM pragma_user_version),"
+        " (SELECT count(*) FROM sqlite_master)");
+    if (!state.Row()) return kStatusStorage;
+    application = state.Int(0);
+    version = state.Int(1);
+    objects = state.Int(2);
   }
   if (application != kApplicationId && (application != 0 || objects != 0)) return kStatusRefused;
+  if (application == kApplicationId && version == kSchemaVersion) return kStatusOk;
   // The whole schema in one transaction: a new lorebank is written (and
-  // synced) once, not once per table.
+  // synced) once, not once per table. An older lorebank gains what is new.
   if (!db_.Exec("BEGIN")) return kStatusStorage;
   bool ok = application == kApplicationId || db_.Exec(kApplicationPragma);
-  ok = ok && db_.Exec(kSchema);
+  ok = ok && db_.Exec(kSchema) && db_.Exec(kSchemaVersionPragma);
   if (ok && db_.Exec("COMMIT")) return kStatusOk;
   db_.Exec("ROLLBACK");
   return kStatusStorage;
@@ -97,19 +104,33 @@ int16_t Lorebank::Begin() {
   if (inTransaction_) return kStatusRefused;
   if (!db_.Exec("BEGIN")) return kStatusStorage;
   inTransaction_ = true;
+  CacheDrop();
+  return kStatusOk;
+}
+
+int16_t Lorebank::CacheFlush() {
+  if (cache_.serialDirty) {
+    int16_t status = MetaSet("record_serial", cache_.serial);
+    if (status != kStatusOk) return status;
+    cache_.serialDirty = false;
+  }
   return kStatusOk;
 }
 
 int16_t Lorebank::Commit() {
   if (!inTransaction_) return kStatusRefused;
+  int16_t status = CacheFlush();
+  if (status != kStatusOk) return status;
   if (!db_.Exec("COMMIT")) return kStatusStorage;
   inTransaction_ = false;
+  CacheDrop();
   return kStatusOk;
 }
 
 int16_t Lorebank::Rollback() {
   if (!inTransaction_) return kStatusRefused;
   inTransaction_ = false;
+  CacheDrop();
   return db_.Exec("ROLLBACK") ? kStatusOk : kStatusStorage;
 }
 
@@ -207,8 +228,11 @@ struct PositionSql {
   const char* setPos;     // set position ?2 of key ?1
 };
 
+constexpr int64_t kPositionGap = Lorebank::kPositionGap;
+
 int16_t PositionAfter(Database& db, const PositionSql& sql, const int64_t* afterPos,
-                      int64_t& pos) {
+                      int64_t& pos, bool& atEnd) {
+  atEnd = true;
   if (afterPos == nullptr) {
     Statement last = db.Use(sql.last);
     if (!last.Row()) return kStatusStorage;
@@ -233,6 +257,7 @@ int16_t PositionAfter(Database& db, const PositionSql& sql, const int64_t* after
       pos = after + kPositionGap;
       return kStatusOk;
     }
+    atEnd = false;
     int64_t gap = next - after;
     if (gap >= 2) {
       int64_t step = gap >= 64 ? gap / 32 : gap / 2;
@@ -275,12 +300,13 @@ constexpr PositionSql kLevelPositions = {
 
 }  // namespace
 
-int16_t Lorebank::RecordPositionAfter(const int64_t* afterPos, int64_t& pos) {
-  return PositionAfter(db_, kRecordPositions, afterPos, pos);
+int16_t Lorebank::RecordPositionAfter(const int64_t* afterPos, int64_t& pos, bool& atEnd) {
+  return PositionAfter(db_, kRecordPositions, afterPos, pos, atEnd);
 }
 
 int16_t Lorebank::LevelPositionAfter(const int64_t* afterPos, int64_t& pos) {
-  return PositionAfter(db_, kLevelPositions, afterPos, pos);
+  bool atEnd = false;
+  return PositionAfter(db_, kLevelPositions, afterPos, pos, atEnd);
 }
 
 }  // namespace lore::host

@@ -2,7 +2,8 @@
 // QRX text; levels; definitions; resources; the title and counters; users
 // and user groups. The store knows nothing of handles or request records;
 // the engine keeps open records and resources in memory and stores them
-// here at close.
+// here as it goes: a record's text in chunks of bounded size, appended one
+// after another and read back one at a time.
 //
 // Every operation returns an int16_t status (kStatusOk or one of the
 // engine's statuses of host/api/host_types.h).
@@ -20,6 +21,10 @@ namespace lore::host {
 
 class Lorebank {
  public:
+  // Positions of ordered rows (records, levels) are spread out so that an
+  // insertion between two rows rarely needs a renumbering.
+  static constexpr int64_t kPositionGap = int64_t{1} << 32;
+
   // Opens the lorebank at `path` (":memory:" for one in memory). A file that
   // does not exist is created only when `create` is set.
   static int16_t Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out);
@@ -38,8 +43,16 @@ class Lorebank {
   // generated name and empty text.
   int16_t RecordCreate(const std::string* after, uint32_t level, std::string& name, int64_t& key);
   int16_t RecordFind(const std::string& name, int64_t& key, uint32_t& level);
+  // The whole text (every chunk, in order).
   int16_t RecordTextGet(int64_t key, std::string& text);
+  // Replaces the whole text.
   int16_t RecordTextSet(int64_t key, const std::string& text);
+  // Chunk `seq` of a record's text: chunk 0 is the record's own text, later
+  // chunks follow it in order. Appending writes chunk `seq` of a record whose
+  // chunks 0..seq-1 are written (a new record has an empty chunk 0); reading
+  // sets `found` false past the last chunk.
+  int16_t RecordChunkAppend(int64_t key, uint32_t seq, const char* bytes, size_t length);
+  int16_t RecordChunkGet(int64_t key, uint32_t seq, std::string& bytes, bool& found);
   int16_t RecordLevelSet(const std::string& name, uint32_t level);
   int16_t RecordGroupAdd(const std::string& name, uint32_t groupId);
   // The groups of a record, in order of adding, with their names.
@@ -99,14 +112,40 @@ class Lorebank {
   // Hands out the counter's value when low <= value < high, and advances it.
   int16_t MetaTake(const std::string& key, int64_t low, int64_t high, int64_t& value);
   int16_t NextObjectId(uint32_t& id);
-  int16_t NextRecordName(std::string& name);
+  // Inserts a record row at `pos` under the first free generated name.
+  int16_t RecordInsert(int64_t pos, uint32_t level, std::string& name, int64_t& key);
   // Finds an order position right after `afterPos` (or at the end) in a
-  // table of ordered rows, renumbering when the gap is used up.
-  int16_t RecordPositionAfter(const int64_t* afterPos, int64_t& pos);
+  // table of ordered rows, renumbering when the gap is used up; `atEnd`
+  // tells that no row follows the new position.
+  int16_t RecordPositionAfter(const int64_t* afterPos, int64_t& pos, bool& atEnd);
   int16_t LevelPositionAfter(const int64_t* afterPos, int64_t& pos);
+
+  // What a transaction keeps in memory (nothing else can write the lorebank
+  // while it holds its write lock): the counters it hands out, the last
+  // record appended at the end, and recent resource look-ups. Dropped at
+  // commit and rollback; never used outside a transaction.
+  struct TransactionCache {
+    bool serialKnown = false;
+    int64_t serial = 0;
+    bool serialDirty = false;
+    bool tailKnown = false;  // the record with the largest position
+    std::string tailName;
+    int64_t tailPos = 0;
+    struct Found {
+      uint16_t resourceClass;
+      std::string name;
+      uint32_t id;
+    };
+    std::vector<Found> resources;  // at most kResourceCacheSize
+    size_t resourceNext = 0;       // the slot replaced next when full
+  };
+  static constexpr size_t kResourceCacheSize = 32;
+  int16_t CacheFlush();
+  void CacheDrop() { cache_ = TransactionCache(); }
 
   Database db_;
   bool inTransaction_ = false;
+  TransactionCache cache_;
 };
 
 }  // namespace lore::host

@@ -5,22 +5,35 @@
 
 namespace lore::host {
 
-int16_t Lorebank::NextRecordName(std::string& name) {
+int16_t Lorebank::RecordInsert(int64_t pos, uint32_t level, std::string& name, int64_t& key) {
+  // The serial is read and stored once per transaction, not once per record.
   int64_t serial = 0;
-  int16_t status = MetaGet("record_serial", serial);
-  if (status != kStatusOk) return status;
+  if (inTransaction_ && cache_.serialKnown) {
+    serial = cache_.serial;
+  } else {
+    int16_t status = MetaGet("record_serial", serial);
+    if (status != kStatusOk) return status;
+  }
   // A name taken by an earlier record (one renamed or stored by another
-  // host) is skipped; the walk is bounded by the number of records.
+  // host) is skipped; the walk is bounded.
   for (int tries = 0; tries < 1000000; ++tries, ++serial) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "Record %lld", static_cast<long long>(serial));
-    Statement taken = db_.Use("SELECT 1 FROM records WHERE name = ?1");
-    taken.Bind(1, std::string(buf));
-    if (taken.Row()) continue;
-    if (taken.failed()) return kStatusStorage;
-    status = MetaSet("record_serial", serial + 1);
-    if (status == kStatusOk) name = buf;
-    return status;
+    const std::string fresh(buf);
+    // The name's uniqueness is the insert's own: a taken name inserts nothing.
+    Statement insert =
+        db_.Use("INSERT OR IGNORE INTO records(pos, name, level) VALUES(?1, ?2, ?3)");
+    if (!insert.Bind(1, pos).Bind(2, fresh).Bind(3, level).Run()) return kStatusStorage;
+    if (db_.Changes() != 1) continue;
+    key = db_.LastRowId();
+    name = fresh;
+    if (inTransaction_) {
+      cache_.serialKnown = true;
+      cache_.serial = serial + 1;
+      cache_.serialDirty = true;
+      return kStatusOk;
+    }
+    return MetaSet("record_serial", serial + 1);
   }
   return kStatusRefused;
 }
@@ -32,28 +45,42 @@ int16_t Lorebank::RecordCreate(const std::string* after, uint32_t level, std::st
     int16_t found = LevelName(level, levelName);
     if (found != kStatusOk) return found;
   }
-  int64_t afterPos = 0;
-  bool hasAfter = false;
-  if (after != nullptr && !after->empty()) {
-    Statement find = db_.Use("SELECT pos FROM records WHERE name = ?1");
-    find.Bind(1, *after);
-    if (find.Row()) {
-      afterPos = find.Int(0);
-      hasAfter = true;
-    } else if (find.failed()) {
-      return kStatusStorage;
-    }
-  }
+  const bool named = after != nullptr && !after->empty();
+  // Inside a transaction the last record is known: a conversion appending
+  // record after record finds its place without a look-up.
+  const bool tail = inTransaction_ && cache_.tailKnown && (!named || *after == cache_.tailName);
   int64_t pos = 0;
-  int16_t status = RecordPositionAfter(hasAfter ? &afterPos : nullptr, pos);
-  if (status != kStatusOk) return status;
+  bool atEnd = true;
+  if (tail) {
+    pos = cache_.tailPos + kPositionGap;
+  } else {
+    int64_t afterPos = 0;
+    bool hasAfter = false;
+    if (named) {
+      Statement find = db_.Use("SELECT pos FROM records WHERE name = ?1");
+      find.Bind(1, *after);
+      if (find.Row()) {
+        afterPos = find.Int(0);
+        hasAfter = true;
+      } else if (find.failed()) {
+        return kStatusStorage;
+      }
+    }
+    int16_t status = RecordPositionAfter(hasAfter ? &afterPos : nullptr, pos, atEnd);
+    if (status != kStatusOk) return status;
+  }
+  // Whatever happens next, the tail is known again only from a fresh row at
+  // the end (a renumbering moves every position).
+  cache_.tailKnown = false;
   std::string fresh;
-  status = NextRecordName(fresh);
+  int16_t status = RecordInsert(pos, level, fresh, key);
   if (status != kStatusOk) return status;
-  Statement insert = db_.Use("INSERT INTO records(pos, name, level) VALUES(?1, ?2, ?3)");
-  if (!insert.Bind(1, pos).Bind(2, fresh).Bind(3, level).Run()) return kStatusStorage;
-  key = db_.LastRowId();
   name = fresh;
+  if (inTransaction_ && atEnd) {
+    cache_.tailKnown = true;
+    cache_.tailName = fresh;
+    cache_.tailPos = pos;
+  }
   return kStatusOk;
 }
 
@@ -67,17 +94,49 @@ int16_t Lorebank::RecordFind(const std::string& name, int64_t& key, uint32_t& le
 }
 
 int16_t Lorebank::RecordTextGet(int64_t key, std::string& text) {
-  Statement get = db_.Use("SELECT text FROM records WHERE key = ?1");
-  get.Bind(1, key);
-  if (!get.Row()) return get.failed() ? kStatusStorage : kStatusNoSuchHandle;
-  text = get.Blob(0);
-  return kStatusOk;
+  bool found = false;
+  int16_t status = RecordChunkGet(key, 0, text, found);
+  if (status != kStatusOk) return status;
+  if (!found) return kStatusNoSuchHandle;
+  Statement chunks = db_.Use("SELECT bytes FROM record_chunks WHERE record = ?1 ORDER BY seq");
+  chunks.Bind(1, key);
+  while (chunks.Row()) text += chunks.Blob(0);
+  return chunks.failed() ? kStatusStorage : kStatusOk;
 }
 
 int16_t Lorebank::RecordTextSet(int64_t key, const std::string& text) {
-  Statement set = db_.Use("UPDATE records SET text = ?2 WHERE key = ?1");
-  if (!set.Bind(1, key).BindBlob(2, text).Run()) return kStatusStorage;
-  return db_.Changes() == 1 ? kStatusOk : kStatusNoSuchHandle;
+  int16_t status = RecordChunkAppend(key, 0, text.data(), text.size());
+  if (status != kStatusOk) return status;
+  Statement drop = db_.Use("DELETE FROM record_chunks WHERE record = ?1");
+  return drop.Bind(1, key).Run() ? kStatusOk : kStatusStorage;
+}
+
+int16_t Lorebank::RecordChunkAppend(int64_t key, uint32_t seq, const char* bytes,
+                                    size_t length) {
+  if (seq == 0) {
+    Statement set = db_.Use("UPDATE records SET text = ?2 WHERE key = ?1");
+    if (!set.Bind(1, key).BindBlob(2, bytes, length).Run()) return kStatusStorage;
+    return db_.Changes() == 1 ? kStatusOk : kStatusNoSuchHandle;
+  }
+  // Records are never deleted, and a rolled-back record takes its chunks
+  // with it, so a new record's key has no chunks of an older one.
+  Statement add = db_.Use("INSERT INTO record_chunks(record, seq, bytes) VALUES(?1, ?2, ?3)");
+  return add.Bind(1, key).Bind(2, seq).BindBlob(3, bytes, length).Run() ? kStatusOk
+                                                                        : kStatusStorage;
+}
+
+int16_t Lorebank::RecordChunkGet(int64_t key, uint32_t seq, std::string& bytes, bool& found) {
+  found = false;
+  bytes.clear();
+  Statement get = seq == 0
+                      ? db_.Use("SELECT text FROM records WHERE key = ?1")
+                      : db_.Use("SELECT bytes FROM record_chunks WHERE record = ?1 AND seq = ?2");
+  get.Bind(1, key);
+  if (seq != 0) get.Bind(2, seq);
+  if (!get.Row()) return get.failed() ? kStatusStorage : kStatusOk;
+  bytes = get.Blob(0);
+  found = true;
+  return kStatusOk;
 }
 
 int16_t Lorebank::RecordLevelSet(const std::string& name, uint32_t level) {
@@ -148,6 +207,13 @@ int16_t Lorebank::Records(std::vector<RecordView>& out) {
     if (all.failed()) return kStatusStorage;
   }
   for (size_t i = 0; i < keys.size(); ++i) {
+    {
+      Statement chunks =
+          db_.Use("SELECT bytes FROM record_chunks WHERE record = ?1 ORDER BY seq");
+      chunks.Bind(1, keys[i]);
+      while (chunks.Row()) out[i].text += chunks.Blob(0);
+      if (chunks.failed()) return kStatusStorage;
+    }
     Statement groups = db_.Use("SELECT grp FROM record_groups WHERE record = ?1 ORDER BY seq");
     groups.Bind(1, keys[i]);
     while (groups.Row()) out[i].groups.push_back(static_cast<uint32_t>(groups.Int(0)));

@@ -23,10 +23,28 @@ int16_t Lorebank::ResourceCreate(uint16_t resourceClass, const std::string& name
 }
 
 int16_t Lorebank::ResourceFind(uint16_t resourceClass, const std::string& name, uint32_t& id) {
+  // A conversion looks up the same few resources (its fonts) again and again.
+  if (inTransaction_) {
+    for (const TransactionCache::Found& f : cache_.resources) {
+      if (f.resourceClass == resourceClass && f.name == name) {
+        id = f.id;
+        return kStatusOk;
+      }
+    }
+  }
   Statement find = db_.Use("SELECT id FROM resources WHERE class = ?1 AND name = ?2");
   find.Bind(1, resourceClass).Bind(2, name);
   if (!find.Row()) return find.failed() ? kStatusStorage : kStatusNoSuchName;
   id = static_cast<uint32_t>(find.Int(0));
+  if (inTransaction_) {
+    TransactionCache::Found found{resourceClass, name, id};
+    if (cache_.resources.size() < kResourceCacheSize) {
+      cache_.resources.push_back(std::move(found));
+    } else {
+      cache_.resources[cache_.resourceNext] = std::move(found);
+      cache_.resourceNext = (cache_.resourceNext + 1) % kResourceCacheSize;
+    }
+  }
   return kStatusOk;
 }
 
@@ -51,6 +69,8 @@ int16_t Lorebank::ResourceDataSet(uint32_t id, const std::string& data) {
 }
 
 int16_t Lorebank::ResourceDelete(uint32_t id) {
+  cache_.resources.clear();
+  cache_.resourceNext = 0;
   Statement del = db_.Use("DELETE FROM resources WHERE id = ?1");
   if (!del.Bind(1, id).Run()) return kStatusStorage;
   return db_.Changes() == 1 ? kStatusOk : kStatusNoSuchHandle;

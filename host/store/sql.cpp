@@ -46,6 +46,16 @@ Statement& Statement::BindBlob(int index, const std::string& bytes) {
   return *this;
 }
 
+Statement& Statement::BindBlob(int index, const char* bytes, size_t length) {
+  if (stmt_ == nullptr) return *this;
+  if (length > INT_MAX ||
+      sqlite3_bind_blob(stmt_, index, length == 0 ? "" : bytes, static_cast<int>(length),
+                        SQLITE_STATIC) != SQLITE_OK) {
+    failed_ = true;
+  }
+  return *this;
+}
+
 Statement& Statement::BindNull(int index) {
   if (stmt_ != nullptr && sqlite3_bind_null(stmt_, index) != SQLITE_OK) failed_ = true;
   return *this;
@@ -89,6 +99,10 @@ Database::~Database() {
 }
 
 bool Database::Open(const std::string& path, bool create) {
+  // The library's allocation statistics cost a lock per allocation and are
+  // never read; they can only be turned off before its first use.
+  static const int kUnused = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)kUnused;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

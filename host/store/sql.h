@@ -32,6 +32,8 @@ class Statement {
   Statement& Bind(int index, int64_t value);
   Statement& Bind(int index, const std::string& text);
   Statement& BindBlob(int index, const std::string& bytes);
+  // Bound without a copy: the bytes must stay put while the statement runs.
+  Statement& BindBlob(int index, const char* bytes, size_t length);
   Statement& BindNull(int index);
 
   // One step: true when a row is ready. Done() tells a clean end from an error.
