@@ -1,9 +1,13 @@
 #include "wordperfect/wp_group_format_bank.h"
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "engine/requests.h"
+#include "framework/buffered_file.h"
 #include "framework/builders_classes.h"
 #include "framework/builders_common.h"
 #include "framework/builders_fonts_tabs.h"
@@ -105,6 +109,17 @@ int16_t WpEngineBank::ObjectLoad(const char* handler, const char* conversion,
                                  const char* fileName) {
   char profile[kProfilePathSize];
   if (ProfilePathGet(profile, sizeof profile) != 0) return kObjectLoadFailed;
+  // The loader resolves a relative name against the document's folder; the
+  // name here is resolved already (against a document path that may itself
+  // be relative), so it goes absolute, to be read where it lies.
+  char absolute[kFilePathSize];
+  if (fileName[0] != '/') {
+    char cwd[kFilePathSize];
+    if (!getcwd(cwd, sizeof cwd)) return kObjectLoadFailed;
+    const int n = std::snprintf(absolute, sizeof absolute, "%s/%s", cwd, fileName);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof absolute) return kObjectLoadFailed;
+    fileName = absolute;
+  }
   return ObjectLoadFromFile(handler, conversion, classResourceId, objectId, profile, fileName);
 }
 

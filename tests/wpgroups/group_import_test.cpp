@@ -239,6 +239,30 @@ TEST(GroupImport, AProfileWithoutHandlersLeavesNoObject) {
   EXPECT_TRUE(run.openHandles.empty());
 }
 
+// A figure box naming a file of its own, in a document named by a relative
+// path: the picture is read from beside the document.
+TEST(GroupImport, AnOutsidePictureBesideADocumentNamedRelatively) {
+  REQUIRE_HARNESS();
+  const fs::path dir = fs::path(testing::TempDir()) / ("wpgroups_rel_" + std::to_string(getpid()));
+  fs::create_directories(dir / "docs");
+  {
+    std::ofstream(dir / "docs" / "LOGO.WPG", std::ios::binary) << "outside";
+    const Bytes file = WpDocument({}, Cat({Text("x"), FigureBox(2, 0, "C:\\WP51\\LOGO.WPG")}));
+    std::ofstream out(dir / "docs" / "doc.wp", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  const fs::path before = fs::current_path();
+  fs::current_path(dir);
+  const ImportResult run = Harness::Get().ImportFile("docs/doc.wp");
+  fs::current_path(before);
+  fs::remove_all(dir);
+  ASSERT_EQ(run.result, 0);
+  EXPECT_TRUE(run.openHandles.empty());
+  const host::ResourceView* object = PictureObject(run);
+  ASSERT_NE(object, nullptr) << run.All();
+  EXPECT_EQ(object->data, "outside");
+}
+
 TEST(GroupImport, HeaderFooterNoteAndTable) {
   REQUIRE_HARNESS();
   Bytes note = {0};
