@@ -39,11 +39,7 @@ int16_t WpBodyPass(WpReader& r) {
     WpRangeRun(r, r.header.bodyStart, size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size));
   }
   if (ctx && ctx->textOn) {
-    // A heading bracket still open closes with the last record.
-    if (ctx->paraPending) {
-      ctx->paraPending = 0;
-      WpByteWrite(0);
-    }
+    WpRecordTailWrite(r);
     OutputFlush();
     if (RecordClose(ctx->recordHandle, 0) != 0) {
       r.conv.engineFailed = true;

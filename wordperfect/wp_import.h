@@ -20,4 +20,9 @@ int16_t WpLevelsDefine(WpReader& r);
 int16_t WpPassSetUp(WpReader& r);
 int16_t WpBodyPass(WpReader& r);
 
+// Before the open record ends: an open redline span ends (the next record
+// begins it again) and an open heading bracket closes, so that a record holds
+// its spans and brackets whole.
+void WpRecordTailWrite(WpReader& r);
+
 }  // namespace lore

@@ -5,6 +5,7 @@
 #include "framework/filter_context.h"
 #include "framework/output_buffer.h"
 #include "framework/stream_writer.h"
+#include "wordperfect/wp_import.h"
 #include "wordperfect/wp_reader.h"
 
 namespace lore {
@@ -92,6 +93,16 @@ void StateWrite(WpReader& r) {
 
 }  // namespace
 
+void WpRecordTailWrite(WpReader& r) {
+  FilterContext* ctx = CurrentContext;
+  if (!ctx || !ctx->textOn) return;
+  if (r.conv.state.redlineSpan != 0) SpanEndWrite(CurrentStream(), r.conv.state.redlineSpan);
+  if (ctx->paraPending) {
+    ctx->paraPending = 0;
+    WpByteWrite(0);
+  }
+}
+
 int16_t WpRecordStart(WpReader& r) {
   FilterContext* ctx = CurrentContext;
   if (!ctx) return 0;
@@ -107,11 +118,7 @@ int16_t WpRecordStart(WpReader& r) {
     return 0;
   }
   if (ctx->textOn) {
-    // A heading bracket still open closes with its record.
-    if (ctx->paraPending) {
-      ctx->paraPending = 0;
-      WpByteWrite(0);
-    }
+    WpRecordTailWrite(r);
     OutputFlush();
     const int16_t status = RecordClose(ctx->recordHandle, 0);
     c.stopCode = status;

@@ -110,6 +110,30 @@ TEST(WpImport, AttributesSizesAndExtendedCharacters) {
   for (const GoldenCase& c : cases) CheckGolden(c, test::WpFile({}, c.body));
 }
 
+// Redline is a span of the "Redline" highlighter that the levels pass makes.
+// A record ends its open span and the next one begins it again, so that every
+// record holds its spans whole; without the highlighter nothing is written.
+TEST(WpImport, RedlineSpansStayInsideTheirRecords) {
+  REQUIRE_HARNESS();
+  const Bytes file = test::WpFile(
+      {}, Body({Attr(true, 10), Text("a"), {0x0A}, Text("b"), Attr(false, 10), Text("c"), Attr(true, 10), Text("d")}));
+  ImportRun run = PerfectinHarness::Get().Import(file);
+  ASSERT_EQ(run.result, 0);
+  EXPECT_EQ(run.problems, 0u) << Joined(run);
+  uint32_t redline = 0;
+  for (const host::DefinitionView& d : run.definitions)
+    if (d.name == "Redline") redline = d.id;
+  ASSERT_NE(redline, 0u);
+  const std::string span = std::to_string(redline);
+  EXPECT_EQ(Joined(run), "[0]\n16/0 span-begin " + span + "\n\"a\"\n16/1 span-end " + span + "\n[1]\n16/0 span-begin " +
+                             span + "\n\"b\"\n16/1 span-end " + span + "\n\"c\"\n16/0 span-begin " + span +
+                             "\n\"d\"\n16/1 span-end " + span + "\n");
+
+  host::ImportOptions fullOnly;
+  fullOnly.passes = {host::kImportFull};
+  EXPECT_EQ(Joined(PerfectinHarness::Get().Import(file, fullOnly)), "[0]\n\"a\"\n[1]\n\"bcd\"\n");
+}
+
 TEST(WpImport, TabsIndentsAndAlignment) {
   REQUIRE_HARNESS();
   const GoldenCase cases[] = {
