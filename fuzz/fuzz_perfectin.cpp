@@ -1,7 +1,8 @@
 // Fuzzes the WordPerfect import through FILTERIMPORT of lib/perfectin.so:
 // each input is written to a file and imported into a fresh in-memory
 // lorebank with a levels pass and a full pass. Every record and resource
-// must be closed afterwards.
+// must be closed afterwards, and every record's text must be a well-formed
+// stream: tokens whole, spans, links and note bodies balanced.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/qrx_listing.h"
 #include "host/api/host_api.h"
 
 namespace {
@@ -58,6 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lore::host::ConversionLog log;
   lore::host::RunImport(*engine, session, *filter, inputPath, options, log);
   if (!engine->OpenHandles(session).empty()) Fail("a record or resource was left open");
+  for (const lore::host::RecordView& r : engine->Records(session)) {
+    const lore::QrxListingResult l =
+        lore::QrxListingCheck(reinterpret_cast<const uint8_t*>(r.text.data()), r.text.size());
+    if (!l.problems.empty()) Fail("record \"" + r.name + "\": " + l.problems.front());
+  }
   engine->CloseBank(session);
   return 0;
 }

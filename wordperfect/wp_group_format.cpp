@@ -211,7 +211,7 @@ void Colour(WpGroupEnv& env, const WpGroupCall& call) {
   if (!GroupRead(env, call, 0, b, sizeof b)) return;
   WpState& s = env.State();
   CharFormat& c = env.ScratchChar();
-  for (int i = 0; i < 3; ++i) s.colour[i] = b[kColourNew + i];
+  for (size_t i = 0; i < 3; ++i) s.colour[i] = b[kColourNew + i];
   c.color = ColorValue{s.colour[0], s.colour[1], s.colour[2], kColorGiven};
   CharColorWrite(env.Stream(), kHasColor, c);
 }
