@@ -8,8 +8,22 @@ namespace {
 // SQLite's page cache is kept small: a conversion streams through it.
 constexpr const char* kPragmas =
     "PRAGMA cache_size = -2048;"
-    "PRAGMA foreign_keys = OFF;"
+    "PRAGMA foreign_keys = OFF;";
+
+// A rollback journal with normal syncing: a commit syncs the journal and the
+// lorebank once each, so a committed conversion survives a crash of the
+// program or of the system. (A write-ahead log would spare the syncs of
+// each commit but sync twice when the last connection closes; a host makes
+// one transaction per conversion, so it would sync more, not less.)
+constexpr const char* kJournalPragmas =
+    "PRAGMA journal_mode = DELETE;"
     "PRAGMA synchronous = NORMAL;";
+
+// A new, empty file has nothing to lose: its schema is written straight
+// into it, without a journal file or a sync.
+constexpr const char* kNewFilePragmas =
+    "PRAGMA journal_mode = MEMORY;"
+    "PRAGMA synchronous = OFF;";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta("
@@ -68,8 +82,16 @@ int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lor
   std::unique_ptr<Lorebank> bank(new Lorebank());
   if (!bank->db_.Open(path, create)) return kStatusStorage;
   if (!bank->db_.Exec(kPragmas)) return kStatusStorage;
+  bool empty = false;
+  {
+    Statement pages = bank->db_.Use("PRAGMA page_count");
+    if (!pages.Row()) return kStatusStorage;
+    empty = pages.Int(0) == 0;
+  }
+  if (empty && !bank->db_.Exec(kNewFilePragmas)) return kStatusStorage;
   int16_t status = bank->CreateSchema();
   if (status != kStatusOk) return status;
+  if (!bank->db_.Exec(kJournalPragmas)) return kStatusStorage;
   out = std::move(bank);
   return kStatusOk;
 }

@@ -2,7 +2,11 @@
 // of any size, they read back whole and in order through a record handle
 // (in pieces of any size), through the host's listing, while still being
 // written, and across a commit in the middle of the writing.
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "host/engine/engine_state.h"
@@ -134,6 +138,46 @@ TEST_F(LongText, ACommitWhileWritingKeepsTheTextWholeAndARollbackDropsTheRest) {
   WriteInPieces(fresh, "short", 5);
   ASSERT_EQ(RecordClose(fresh, 0), 0);
   EXPECT_EQ(ReadBack(freshName, 100), "short");
+}
+
+// A lorebank file made before texts were kept in chunks (no chunk table, an
+// older schema version) gains the table when opened, and keeps a long
+// record across a reopen.
+TEST_F(LongText, AnOlderLorebankFileGainsTheChunksOfLongRecords) {
+  const std::string path =
+      ::testing::TempDir() + "host_long_" + std::to_string(getpid()) + ".lbk";
+  std::remove(path.c_str());
+  Session file;
+  ASSERT_EQ(engine_.OpenBank(path, file), kStatusOk);
+  ASSERT_EQ(engine_.CloseBank(file), kStatusOk);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE record_chunks; PRAGMA user_version = 0", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string text = Text(2 * kChunk + 99);
+  OpenOptions existing;
+  existing.create = false;
+  ASSERT_EQ(engine_.OpenBank(path, file, existing), kStatusOk);
+  EngineUnload();
+  ASSERT_EQ(INITFILTER(engine_.path().c_str(), file.host), 0);
+  char name[260] = {};
+  uint32_t writer = 0;
+  ASSERT_EQ(RecordNew(file.lorebank, nullptr, 0, name, &writer), 0);
+  WriteInPieces(writer, text, 20000);
+  ASSERT_EQ(RecordClose(writer, 0), 0);
+  ASSERT_EQ(engine_.CloseBank(file), kStatusOk);
+
+  Session again;
+  ASSERT_EQ(engine_.OpenBank(path, again, existing), kStatusOk);
+  const std::vector<RecordView> records = engine_.Records(again);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, text);
+  EXPECT_EQ(engine_.CloseBank(again), kStatusOk);
+  std::remove(path.c_str());
 }
 
 }  // namespace
