@@ -70,7 +70,15 @@ void BoxText(WpGroupEnv& env, const WpGroupCall& call, const BoxRecord& box, uin
     const uint64_t end = text < call.DataEnd() ? text : call.DataEnd();
     WpEmbeddedRun(env, caption, end);
   }
-  env.State() = saved;
+  // The state from before the box returns. A redline that the box text
+  // began or ended changes back in the stream as well, so that the record
+  // ends with its spans balanced.
+  WpState& state = env.State();
+  if (state.redlineSpan != saved.redlineSpan) {
+    if (state.redlineSpan != 0) SpanEndWrite(env.Stream(), state.redlineSpan);
+    if (saved.redlineSpan != 0) SpanBeginWrite(env.Stream(), saved.redlineSpan);
+  }
+  state = saved;
   env.RecordStart();
 }
 

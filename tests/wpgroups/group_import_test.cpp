@@ -368,6 +368,29 @@ TEST(GroupImport, ATableLeftOpenDoesNotReachTheNextImport) {
   }
 }
 
+// A redline begun or ended inside a text box: the box's record and the one
+// after it each hold their spans whole.
+TEST(GroupImport, RedlineAcrossATextBoxStaysBalanced) {
+  REQUIRE_HARNESS();
+  auto textBox = [](const Bytes& text) {
+    Bytes rec = Zeros(117);
+    rec[48] = 16;
+    return Group(0xDA, 0, Cat({rec, text}));
+  };
+  const Bytes redlineOn = {0xC3, 10, 0xC3};
+  const Bytes redlineOff = {0xC4, 10, 0xC4};
+  const Bytes bodies[] = {
+      Cat({Text("a"), textBox(Cat({redlineOn, Text("r")})), Text("b")}),
+      Cat({redlineOn, Text("a"), textBox(Cat({redlineOff, Text("r")})), Text("b"), redlineOff}),
+  };
+  for (const Bytes& body : bodies) {
+    const ImportResult run = Harness::Get().Import(WpDocument({}, body));
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.problems, 0u) << run.All() << run.problemText;
+    EXPECT_NE(run.All().find("span-begin"), std::string::npos) << run.All();
+  }
+}
+
 // ---- The corpus ------------------------------------------------------------
 
 const fs::path kCorpus = LORE_CORPUS_DIR;
