@@ -134,9 +134,7 @@ int16_t Engine::Close(uint32_t host) {
       }
     }
   }
-  for (auto it = lists_.begin(); it != lists_.end();) {
-    it = it->second.host == host ? lists_.erase(it) : std::next(it);
-  }
+  lists_.DestroyOfHost(host);
   for (auto it = workBuffers_.begin(); it != workBuffers_.end();) {
     it = it->second.host == host ? workBuffers_.erase(it) : std::next(it);
   }
@@ -209,30 +207,24 @@ void Engine::HandlesOfBankDrop(uint32_t bank) {
 int16_t Engine::ListCreate(uint32_t host, uint32_t& list) {
   list = 0;
   if (ConnectionFind(host) == nullptr) return kStatusNoConnection;
-  list = HandleNew();
-  lists_[list].host = host;
+  list = lists_.Create(HandleNew(), host);
   return kStatusOk;
 }
 
 int16_t Engine::ListAdd(uint32_t host, uint32_t list, const std::string& name) {
-  auto it = lists_.find(list);
-  if (it == lists_.end() || it->second.host != host) return kStatusNoSuchHandle;
+  if (host == 0 || lists_.HostOf(list) != host) return kStatusNoSuchHandle;
   if (name.size() > kRecordNameMax) return kStatusTooLong;
-  it->second.names.push_back(name);
-  return kStatusOk;
+  return lists_.Add(list, name);
 }
 
 int16_t Engine::ListNames(uint32_t host, uint32_t list, std::vector<std::string>& names) {
-  auto it = lists_.find(list);
-  if (it == lists_.end() || it->second.host != host) return kStatusNoSuchHandle;
-  names = it->second.names;
-  return kStatusOk;
+  if (host == 0 || lists_.HostOf(list) != host) return kStatusNoSuchHandle;
+  return lists_.Names(list, names);
 }
 
 int16_t Engine::ListDestroy(uint32_t host, uint32_t list) {
-  auto it = lists_.find(list);
-  if (it == lists_.end() || it->second.host != host) return kStatusNoSuchHandle;
-  lists_.erase(it);
+  if (host == 0 || lists_.HostOf(list) != host) return kStatusNoSuchHandle;
+  lists_.Destroy(list);
   return kStatusOk;
 }
 

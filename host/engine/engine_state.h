@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/api/host_interface.h"
+#include "host/engine/record_lists.h"
 #include "host/store/lorebank.h"
 
 namespace lore::host {
@@ -57,11 +58,6 @@ struct OpenItem {
 
 // A record's text is stored in chunks of this size (the last one shorter).
 constexpr size_t kRecordChunkSize = 32768;
-
-struct RecordList {
-  uint32_t host = 0;
-  std::vector<std::string> names;
-};
 
 struct WorkBuffer {
   uint32_t host = 0;
@@ -119,7 +115,7 @@ class Engine final : public HostInterface {
   uint32_t HandleNew();
   std::map<uint32_t, OpenItem>& records() { return records_; }
   std::map<uint32_t, OpenItem>& resources() { return resources_; }
-  std::map<uint32_t, RecordList>& lists() { return lists_; }
+  RecordLists& lists() { return lists_; }
   std::map<uint16_t, WorkBuffer>& workBuffers() { return workBuffers_; }
   uint16_t WorkBufferHandleNew();
   // Stores a writer's bytes; the item stays open.
@@ -147,7 +143,7 @@ class Engine final : public HostInterface {
   std::map<uint32_t, Connection> connections_;
   std::map<uint32_t, OpenItem> records_;
   std::map<uint32_t, OpenItem> resources_;
-  std::map<uint32_t, RecordList> lists_;
+  RecordLists lists_;
   std::map<uint16_t, WorkBuffer> workBuffers_;
   std::vector<Injection> injections_;
   std::map<uint16_t, uint32_t> requestCounts_;

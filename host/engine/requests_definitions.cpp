@@ -108,18 +108,17 @@ int16_t Enumerate(RequestContext& r) {
 }
 
 int16_t GroupEnumerate(RequestContext& r) {
-  auto list = r.engine.lists().find(r.L(RecordGroupEnum::RecordListHandle));
-  if (list == r.engine.lists().end() || list->second.host != r.conn.host) {
-    return kStatusNoSuchHandle;
-  }
+  const uint32_t list = r.L(RecordGroupEnum::RecordListHandle);
+  if (r.engine.lists().HostOf(list) != r.conn.host) return kStatusNoSuchHandle;
   uint32_t index = r.L(RecordGroupEnum::Index);
-  if (index >= list->second.names.size()) return kStatusNoSuchHandle;
+  std::string record;
+  if (r.engine.lists().NameAt(list, index, record) != kStatusOk) return kStatusNoSuchHandle;
   auto callback = reinterpret_cast<GroupEnumProc>(r.Address(RecordGroupEnum::Callback));
   if (callback == nullptr) return kStatusBadArgument;
   Lorebank* store = r.engine.StoreFor(r.conn, r.conn.bank);
   if (store == nullptr) return kStatusNoSuchHandle;
   std::vector<DefinitionView> groups;
-  int16_t status = store->RecordGroups(list->second.names[index], groups);
+  int16_t status = store->RecordGroups(record, groups);
   if (status != kStatusOk) return status;
   const intptr_t userData = reinterpret_cast<intptr_t>(r.Address(RecordGroupEnum::UserData));
   for (const DefinitionView& g : groups) {

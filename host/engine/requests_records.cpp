@@ -156,20 +156,20 @@ int16_t HandleRecordList(RequestContext& r) {
     return kStatusUnsupported;
   }
   // Both requests start with the record-list handle.
-  auto it = r.engine.lists().find(r.L(0));
-  if (it == r.engine.lists().end() || it->second.host != r.conn.host) return kStatusNoSuchHandle;
-  std::vector<std::string>& names = it->second.names;
+  const uint32_t list = r.L(0);
+  RecordLists& lists = r.engine.lists();
+  if (lists.HostOf(list) != r.conn.host) return kStatusNoSuchHandle;
   if (op == RecordListAdd::kLayout.opcode) {
     std::string name;
     int16_t status = RecordNameRead(r, RecordListAdd::RecordName, name);
     if (status != kStatusOk) return status;
-    names.push_back(name);
-    return kStatusOk;
+    return lists.Add(list, name);
   }
-  uint32_t index = r.L(RecordListNameGet::Index);
-  if (index >= names.size()) return kStatusNoSuchHandle;
-  return TextToBuffer(names[index], r.Address(RecordListNameGet::NameBuffer),
-                      kRecordNameBufferSize);
+  std::string name;
+  if (lists.NameAt(list, r.L(RecordListNameGet::Index), name) != kStatusOk) {
+    return kStatusNoSuchHandle;
+  }
+  return TextToBuffer(name, r.Address(RecordListNameGet::NameBuffer), kRecordNameBufferSize);
 }
 
 }  // namespace lore::host
