@@ -1,8 +1,10 @@
 // Replays every kept input through its import filter: each file of wp5/
 // through perfectin, each file of text/ through ascii. Every pass set of the
 // table runs over every file into a fresh in-memory lorebank; a hostile file
-// may be refused, but only with a bad-file result, and never with a record or
-// resource left open (the sanitizers of a sanitized build watch the rest).
+// may be refused, but only with a bad-file result, never with a record or
+// resource left open, and every record it made must be a well-formed stream
+// (tokens whole; spans, links and note bodies balanced). The sanitizers of a
+// sanitized build watch the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/qrx_listing.h"
 #include "host/api/host_api.h"
 
 namespace lore {
@@ -88,6 +91,12 @@ TEST_P(RegressionReplay, EveryKeptInputEndsWithABadFileResultAndNothingOpen) {
           << "result " << result;
       const std::vector<std::string> open = engine.OpenHandles(session);
       EXPECT_TRUE(open.empty()) << open.size() << " handles left open, first " << open.front();
+      for (const host::RecordView& record : engine.Records(session)) {
+        const QrxListingResult listing = QrxListingCheck(
+            reinterpret_cast<const uint8_t*>(record.text.data()), record.text.size());
+        EXPECT_TRUE(listing.ok())
+            << "record \"" << record.name << "\": " << listing.problems.front();
+      }
       engine.CloseBank(session);
     }
   }
