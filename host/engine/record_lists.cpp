@@ -5,13 +5,16 @@
 namespace lore::host {
 namespace {
 
-// Scratch data: nothing to keep through a crash, so no journal and no sync.
+// Scratch data: nothing to keep through a crash, so no journal and no sync,
+// and one transaction that is never committed (pages reach the file only
+// when they leave the small cache).
 constexpr const char* kScratchSetUp =
     "PRAGMA journal_mode = OFF;"
     "PRAGMA synchronous = OFF;"
     "PRAGMA cache_size = -256;"
     "CREATE TABLE names(list INTEGER NOT NULL, seq INTEGER NOT NULL, name TEXT NOT NULL,"
-    "  PRIMARY KEY(list, seq)) WITHOUT ROWID;";
+    "  PRIMARY KEY(list, seq)) WITHOUT ROWID;"
+    "BEGIN;";
 
 }  // namespace
 
