@@ -11,7 +11,8 @@ struct CharMap {
 
 // Characters of sets 1 to 10 that have a Latin-1 byte: the accented letters,
 // the typographic and mathematical symbols the host can show. Quotes, dashes
-// and the cedilla become their plain ASCII forms.
+// and the cedilla become their plain ASCII forms; the dotless i and j their
+// dotted letters.
 constexpr CharMap kCharMaps[] = {
     // Set 1, multinational: accents and marks, then the letters in pairs.
     {1, 0, 0x60}, {1, 1, 0x2E}, {1, 2, 0x7E}, {1, 3, 0x5E}, {1, 4, 0x5F}, {1, 5, 0x2F},
@@ -27,6 +28,10 @@ constexpr CharMap kCharMaps[] = {
     {1, 68, 0xDB}, {1, 69, 0xFB}, {1, 70, 0xDC}, {1, 71, 0xFC}, {1, 72, 0xD9}, {1, 73, 0xF9},
     {1, 78, 0xD0}, {1, 79, 0xF0}, {1, 80, 0xD8}, {1, 81, 0xF8}, {1, 82, 0xD5}, {1, 83, 0xF5},
     {1, 84, 0xDD}, {1, 85, 0xFD}, {1, 88, 0xDE}, {1, 89, 0xFE},
+    {1, 25, 0x6A}, {1, 75, 0xFF}, {1, 76, 0xC3}, {1, 77, 0xE3}, {1, 86, 0xD0}, {1, 87, 0xF0},
+    {1, 131, 0x69},
+    // Set 2, phonetic: the low line.
+    {2, 7, 0x5F},
     // Set 3, box drawing: the negation sign.
     {3, 11, 0xAC},
     // Set 4, typographic symbols.
@@ -35,17 +40,30 @@ constexpr CharMap kCharMaps[] = {
     {4, 19, 0xA2}, {4, 20, 0xB2}, {4, 22, 0xAE}, {4, 23, 0xA9}, {4, 24, 0xA4}, {4, 25, 0xBE},
     {4, 26, 0xB3}, {4, 27, 0x27}, {4, 28, 0x27}, {4, 29, 0x27}, {4, 30, 0x22}, {4, 31, 0x22},
     {4, 32, 0x22}, {4, 33, 0x2D}, {4, 62, 0x2C}, {4, 78, 0xB9},
-    // Set 6, mathematical: plus-minus, division, micro.
-    {6, 1, 0xB1}, {6, 8, 0xF7}, {6, 37, 0xB5},
+    {4, 4, 0x2A}, {4, 47, 0xB7}, {4, 57, 0x24}, {4, 63, 0x22},
+    // Set 4, the other dashes: em, figure and the second em dash.
+    {4, 34, 0x2D}, {4, 50, 0x2D}, {4, 77, 0x2D},
+    // Set 6, mathematical: minus, plus-minus, solidus, division, negation,
+    // middle dot, degree, multiplication, micro.
+    {6, 0, 0x2D}, {6, 1, 0xB1}, {6, 5, 0x2F}, {6, 8, 0xF7}, {6, 20, 0xAC}, {6, 32, 0xB7},
+    {6, 36, 0xB0}, {6, 39, 0xD7}, {6, 37, 0xB5},
+    // Set 8, Greek: the diaeresis.
+    {8, 72, 0xA8},
     // Set 10, Cyrillic: the letters that look Latin.
     {10, 0, 0x41}, {10, 1, 0x61}, {10, 4, 0x42}, {10, 5, 0x62},
 };
+
+// A character of sets 1 to 11 that Latin-1 lacks (a box-drawing piece, a
+// Greek or Hebrew letter, a letter with a caron) still stands between the
+// words around it: it becomes a space rather than nothing.
+constexpr uint8_t kNoLatin1 = 0x20;
 
 constexpr std::array<uint8_t, kWpCharsetTotal> CharsetAnsiBuild() {
   std::array<uint8_t, kWpCharsetTotal> table{};
   // Set 0 is ASCII. Its control characters would forge stream codes and are
   // dropped.
   for (size_t i = 0x20; i < CharsetCounts[0]; ++i) table[i] = static_cast<uint8_t>(i);
+  for (size_t i = CharsetCounts[0]; i < kWpCharsetTotal; ++i) table[i] = kNoLatin1;
   for (const CharMap& m : kCharMaps) table[WpCharsetBase(m.set) + m.number] = m.byte;
   return table;
 }
@@ -62,7 +80,16 @@ constexpr bool MapsInRange() {
   return true;
 }
 
+constexpr bool MapsOnce() {
+  for (size_t i = 0; i < sizeof kCharMaps / sizeof kCharMaps[0]; ++i)
+    for (size_t j = i + 1; j < sizeof kCharMaps / sizeof kCharMaps[0]; ++j)
+      if (kCharMaps[i].set == kCharMaps[j].set && kCharMaps[i].number == kCharMaps[j].number)
+        return false;
+  return true;
+}
+
 static_assert(MapsInRange(), "every mapped character lies inside its set");
+static_assert(MapsOnce(), "no character is mapped twice");
 constexpr std::array<uint8_t, kWpCharsetTotal> kCharsetAnsi = CharsetAnsiBuild();
 static_assert(NoControlBytes(kCharsetAnsi), "no character becomes a stream control byte");
 

@@ -27,11 +27,13 @@ constexpr size_t WpCharsetBase(size_t set) {
   return sum;
 }
 
-// The host byte of every WordPerfect character, set after set; 0 where no
-// Latin-1 character fits.
+// The host byte of every WordPerfect character, set after set: its Latin-1
+// byte, a plain ASCII form (quotes, dashes), or a space where Latin-1 has
+// nothing like it; 0 only for set 0's control characters, which are dropped.
 extern const std::array<uint8_t, kWpCharsetTotal> CharsetAnsi;
 
-// The host byte of character c of set s, or 0.
+// The host byte of character c of set s; 0 for a control character of set 0
+// and for a character outside its set.
 uint8_t WpExtendedChar(uint8_t c, uint8_t s);
 
 }  // namespace lore

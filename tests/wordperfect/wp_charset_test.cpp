@@ -12,10 +12,20 @@ TEST(WpCharset, MapsCharactersToHostBytes) {
   const Case cases[] = {
       {'A', 0, 'A'},  {126, 0, 126},   {127, 0, 0},    {0, 0, 0},      {9, 0, 0},      {31, 0, 0},
       {26, 1, 0xC1},  {27, 1, 0xE1},   {33, 1, 0xE0},  {41, 1, 0xE9},  {0, 1, 0x60},   {15, 1, 0xB7},
-      {233, 1, 0},    {234, 1, 0},     {7, 4, 0xA1},   {8, 4, 0xBF},   {23, 4, 0xA9},  {26, 4, 0xB3},
+      {233, 1, ' '},  {234, 1, 0},     {7, 4, 0xA1},   {8, 4, 0xBF},   {23, 4, 0xA9},  {26, 4, 0xB3},
       {20, 4, 0xB2},  {27, 4, 0x27},   {28, 4, 0x27},  {29, 4, 0x27},  {30, 4, 0x22},  {31, 4, 0x22},
-      {32, 4, 0x22},  {33, 4, 0x2D},   {47, 4, 0},     {62, 4, 0x2C},  {21, 1, 0x2D},  {75, 1, 0},
-      {0, 10, 0x41},  {5, 10, 0x62},   {0, 7, 0},      {0, 12, 0},     {0, 13, 0},     {0, 255, 0},
+      {32, 4, 0x22},  {33, 4, 0x2D},   {47, 4, 0xB7},  {62, 4, 0x2C},  {21, 1, 0x2D},  {75, 1, 0xFF},
+      {0, 10, 0x41},  {5, 10, 0x62},   {0, 7, ' '},    {0, 12, 0},     {0, 13, 0},     {0, 255, 0},
+      // Latin-1 letters and signs of the multinational, mathematical and
+      // Greek sets.
+      {76, 1, 0xC3},  {77, 1, 0xE3},   {86, 1, 0xD0},  {87, 1, 0xF0},  {25, 1, 'j'},   {131, 1, 'i'},
+      {20, 6, 0xAC},  {32, 6, 0xB7},   {36, 6, 0xB0},  {39, 6, 0xD7},  {5, 6, '/'},    {72, 8, 0xA8},
+      {7, 2, '_'},    {57, 4, '$'},    {63, 4, 0x22},
+      // Dashes: en, em, figure, the second em dash, minus.
+      {34, 4, '-'},   {50, 4, '-'},    {77, 4, '-'},   {0, 6, '-'},
+      // Nothing like them in Latin-1: a space keeps the words apart.
+      {18, 3, ' '},   {0, 5, ' '},     {98, 1, ' '},   {51, 4, ' '},   {0, 8, ' '},    {0, 9, ' '},
+      {99, 11, ' '},  {101, 10, ' '},  {218, 6, ' '},  {222, 7, ' '},  {27, 2, ' '},
   };
   for (const Case& c : cases)
     EXPECT_EQ(WpExtendedChar(c.number, c.set), c.byte) << int(c.set) << "," << int(c.number);
@@ -48,10 +58,8 @@ TEST(WpCharset, ReadsBackTheExportsLatin1Characters) {
       case 0xAD: return 0x2D;
       case 0xAF: return 0x2D;
       case 0xB4: return 0x27;
-      case 0xB7: return 0;
       case 0xB8: return 0x2C;
       case 0xD7: return 'x';  // written as the letter
-      case 0xC3: case 0xE3: case 0xFF: return 0;
       default: return byte;
     }
   };
@@ -59,6 +67,23 @@ TEST(WpCharset, ReadsBackTheExportsLatin1Characters) {
     const Char& c = exported[byte - 0xA1];
     EXPECT_EQ(WpExtendedChar(c.number, c.set), expected(static_cast<uint8_t>(byte)))
         << std::hex << byte << " from " << int(c.set) << "," << int(c.number);
+  }
+}
+
+// Every character of sets 1 to 11 gives a printable byte (never nothing,
+// never a stream control byte); set 0 gives its printable characters as
+// they are and drops its control characters.
+TEST(WpCharset, EveryCharacterGivesAPrintableByteOrIsADroppedControl) {
+  for (uint8_t set = 0; set < kWpCharsetCount; ++set) {
+    for (int number = 0; number < CharsetCounts[set]; ++number) {
+      const uint8_t b = WpExtendedChar(static_cast<uint8_t>(number), set);
+      if (set == 0) {
+        EXPECT_EQ(b, number >= 0x20 && number < 0x7F ? number : 0) << number;
+      } else {
+        EXPECT_GE(b, 0x20) << int(set) << "," << number;
+        EXPECT_NE(b, 0x7F) << int(set) << "," << number;
+      }
+    }
   }
 }
 
