@@ -70,6 +70,33 @@ uint32_t WpCodeDispatch(WpReader& r, uint8_t code, uint32_t pos) {
   return 0;
 }
 
+namespace {
+
+// A run of plain characters (0x20 to 0x7F) from pos, within the window and
+// the range and the step budget, handled at once as WpCharWrite would handle
+// each of them: one copy into the output instead of a dispatch per byte.
+// Returns the length of the run, at least 1 (the byte at pos is a character).
+uint32_t TextRun(WpReader& r, uint32_t pos, uint32_t to) {
+  const uint8_t* data = nullptr;
+  size_t n = r.input.SpanAt(pos, data);
+  const uint64_t steps = r.stepsLeft + 1;  // the caller took the step of the first byte
+  if (n > to - pos) n = to - pos;
+  if (n > steps) n = static_cast<size_t>(steps);
+  size_t run = 1;
+  while (run < n && data[run] >= 0x20 && data[run] < 0x80) ++run;
+  r.stepsLeft -= run - 1;
+  r.position = pos + static_cast<uint32_t>(run - 1);
+  if (WpSuppressed(r)) return static_cast<uint32_t>(run);
+  r.conv.textSeen = 1;
+  if (CurrentContext && CurrentContext->textOn) {
+    OutputWrite(data, static_cast<uint16_t>(run));
+    r.conv.lastChar = data[run - 1];
+  }
+  return static_cast<uint32_t>(run);
+}
+
+}  // namespace
+
 void WpRangeRun(WpReader& r, uint32_t from, uint32_t to) {
   if (r.depth >= kWpRangeDepthCap) return;
   const uint32_t savedEnd = r.rangeEnd;
@@ -82,7 +109,8 @@ void WpRangeRun(WpReader& r, uint32_t from, uint32_t to) {
     uint8_t code = 0;
     if (!r.input.ByteAt(pos, code)) break;
     r.position = pos;
-    const uint32_t length = WpCodeDispatch(r, code, pos);
+    const uint32_t length =
+        code >= 0x20 && code < 0x80 ? TextRun(r, pos, to) : WpCodeDispatch(r, code, pos);
     // Positions wrap like the 32-bit file positions they are: a table cell
     // moves the pass back by a length that wraps around.
     pos += length;

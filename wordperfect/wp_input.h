@@ -48,6 +48,14 @@ class WpInput {
     }
     return Refill(pos) && ByteAt(pos, v);
   }
+  // The bytes of the window from pos on (refilled to start at pos when pos
+  // lies outside it): their count, 0 past the end of the file.
+  size_t SpanAt(uint64_t pos, const uint8_t*& data) {
+    if (!(pos >= windowStart_ && pos - windowStart_ < windowLength_) && !Refill(pos)) return 0;
+    const size_t at = static_cast<size_t>(pos - windowStart_);
+    data = window_ + at;
+    return windowLength_ - at;
+  }
   // n bytes at pos into out; false (out partly filled) when they do not all
   // lie inside the file.
   bool ReadAt(uint64_t pos, uint8_t* out, size_t n);
