@@ -78,7 +78,10 @@ int16_t RecordLists::NameAt(uint32_t list, size_t index, std::string& name) {
 int16_t RecordLists::Names(uint32_t list, std::vector<std::string>& names) {
   auto it = lists_.find(list);
   if (it == lists_.end()) return kStatusNoSuchHandle;
-  names = it->second.names;
+  // Sized once: the caller asked for every name, but not for twice as many.
+  names.clear();
+  names.reserve(it->second.names.size() + it->second.spilled);
+  names.insert(names.end(), it->second.names.begin(), it->second.names.end());
   if (it->second.spilled == 0) return kStatusOk;
   Statement all = scratch_.Use("SELECT name FROM names WHERE list = ?1 ORDER BY seq");
   all.Bind(1, list);

@@ -7,7 +7,7 @@ namespace {
 
 // SQLite's page cache is kept small: a conversion streams through it.
 constexpr const char* kPragmas =
-    "PRAGMA cache_size = -2048;"
+    "PRAGMA cache_size = -1024;"
     "PRAGMA foreign_keys = OFF;";
 
 // A rollback journal with normal syncing: a commit syncs the journal and the
