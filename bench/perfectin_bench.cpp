@@ -1,7 +1,9 @@
 // Imports the corpus's largest WordPerfect document again and again and
 // prints documents per second and MB/s: in this process through the host API,
 // as whole `lorehost import` processes when lorehost is built, and for
-// wpd2text on the same file when it is installed, with the ratio.
+// wpd2text on the same file when it is installed, with the ratio. Then the
+// peak memory of whole imports of generated documents: one record of 20 MB,
+// and 100,000 short paragraphs (made by wp5_generate).
 //
 //   perfectin_bench [file] [seconds]
 #include <fcntl.h>
@@ -198,6 +200,32 @@ int main(int argc, char** argv) {
     }
   } else {
     std::printf("wpd2text: not installed\n");
+  }
+
+  const std::string generate = std::string(LORE_BIN_DIR) + "/wp5_generate";
+  if (haveWhole && access(generate.c_str(), X_OK) == 0) {
+    struct Generated {
+      const char* what;
+      const char* mode;
+      const char* amount;
+    };
+    const Generated generated[] = {{"one record of 20 MB", "record", "20000000"},
+                                   {"100,000 paragraphs", "paragraphs", "100000"}};
+    const std::string stem = "/tmp/perfectin_bench_" + std::to_string(getpid());
+    for (const Generated& g : generated) {
+      const std::string doc = stem + ".wp", bank = stem + ".lbk";
+      if (!RunQuiet({generate, g.mode, g.amount, doc})) {
+        std::printf("%s: cannot generate\n", g.what);
+        continue;
+      }
+      fs::remove(bank);
+      const auto start = Clock::now();
+      const long kb = PeakKb({lorehost, "import", "perfectin", doc, bank});
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      std::printf("lorehost import, %-19s %6.2f s   peak %ld KB\n", g.what, took, kb);
+      fs::remove(bank);
+      fs::remove(doc);
+    }
   }
   return 0;
 }
