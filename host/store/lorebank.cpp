@@ -131,6 +131,11 @@ int16_t Lorebank::Begin() {
 }
 
 int16_t Lorebank::CacheFlush() {
+  if (cache_.nextIdDirty) {
+    int16_t status = MetaSet("next_id", cache_.nextId);
+    if (status != kStatusOk) return status;
+    cache_.nextIdDirty = false;
+  }
   if (cache_.serialDirty) {
     int16_t status = MetaSet("record_serial", cache_.serial);
     if (status != kStatusOk) return status;
@@ -179,10 +184,26 @@ int16_t Lorebank::MetaTake(const std::string& key, int64_t low, int64_t high, in
 }
 
 int16_t Lorebank::NextObjectId(uint32_t& id) {
-  int64_t next = 0;
-  int16_t status = MetaTake("next_id", 2, static_cast<int64_t>(kMaxObjectId), next);
-  if (status == kStatusOk) id = static_cast<uint32_t>(next);
-  return status;
+  // Like the record serial, the next id is read and stored once per
+  // transaction.
+  if (!inTransaction_) {
+    int64_t next = 0;
+    int16_t status = MetaTake("next_id", 2, static_cast<int64_t>(kMaxObjectId), next);
+    if (status == kStatusOk) id = static_cast<uint32_t>(next);
+    return status;
+  }
+  if (!cache_.nextIdKnown) {
+    int16_t status = MetaGet("next_id", cache_.nextId);
+    if (status != kStatusOk) return status;
+    cache_.nextIdKnown = true;
+  }
+  if (cache_.nextId < 2 || cache_.nextId >= static_cast<int64_t>(kMaxObjectId)) {
+    return kStatusRefused;
+  }
+  id = static_cast<uint32_t>(cache_.nextId);
+  ++cache_.nextId;
+  cache_.nextIdDirty = true;
+  return kStatusOk;
 }
 
 int16_t Lorebank::TitleGet(std::string& title) {

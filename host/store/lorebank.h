@@ -121,13 +121,17 @@ class Lorebank {
   int16_t LevelPositionAfter(const int64_t* afterPos, int64_t& pos);
 
   // What a transaction keeps in memory (nothing else can write the lorebank
-  // while it holds its write lock): the counters it hands out, the last
+  // while it holds its write lock): the counters it hands out (stored back
+  // at commit), the last
   // record appended at the end, and recent resource look-ups. Dropped at
   // commit and rollback; never used outside a transaction.
   struct TransactionCache {
     bool serialKnown = false;
     int64_t serial = 0;
     bool serialDirty = false;
+    bool nextIdKnown = false;
+    int64_t nextId = 0;
+    bool nextIdDirty = false;
     bool tailKnown = false;  // the record with the largest position
     std::string tailName;
     int64_t tailPos = 0;
