@@ -192,7 +192,10 @@ void LayoutAbandon(WpGroupEnv& env) {
 uint64_t JumpTo(WpGroupEnv& env, uint64_t from, uint64_t target) {
   WpTableState& t = env.Groups().table;
   if (target < from) {
-    if (++t.rowJumps > kWpRowJumpBudget || ++t.tableJumps > kWpTableJumpBudget) {
+    uint64_t& reread = env.Groups().tableReread;
+    reread += from - target;
+    const uint64_t rereadBudget = kWpTableRereadPerByte * env.Input().size() + kWpTableRereadAllowance;
+    if (++t.rowJumps > kWpRowJumpBudget || ++t.tableJumps > kWpTableJumpBudget || reread > rereadBudget) {
       LayoutAbandon(env);
       return from;
     }

@@ -20,6 +20,12 @@ namespace lore {
 // them the table's layout is given up and the rest reads as plain lines.
 constexpr uint32_t kWpRowJumpBudget = 4096;
 constexpr uint32_t kWpTableJumpBudget = 1u << 20;
+// Bytes a pass may go back over for cell lines, over all its tables: this
+// many times the file's size, plus a fixed allowance. A table reads each
+// cell line about once more; a hostile one that jumps back again and again
+// would multiply its output.
+constexpr uint64_t kWpTableRereadPerByte = 4;
+constexpr uint64_t kWpTableRereadAllowance = 1u << 20;
 
 void WpTableDefine(WpGroupEnv& env, WpGroupCall& call);    // 0xD2 11
 void WpTableGroup(WpGroupEnv& env, WpGroupCall& call);     // 0xDC: cell, row, end

@@ -79,6 +79,8 @@ constexpr int kWpEmbedDepthMax = 8;
 struct WpGroupState {
   WpTableState table;
   int embedDepth = 0;  // open embedded texts (when the reader has no count of its own)
+  // Bytes the pass went back over to read cell lines again, all tables.
+  uint64_t tableReread = 0;
 };
 
 // Box kinds 0 to 4 of the box group, each with its border defaults.

@@ -32,6 +32,21 @@ TEST(Tables, ACellOfTwoLinesGoesOnBelowTheRow) {
             "\"l1\"\ntab\n\"c2\"\nline\n\"l2\"\nline\n");
 }
 
+// A pass that has gone back over more than its share of the file for cell
+// lines gives up the next table's layout: no jump back, the rest of the
+// table reads on as plain lines.
+TEST(Tables, ThePassesRereadBudgetEndsTheLayout) {
+  const Bytes body = Cat({TableDefine({{}, {}}), Row(), Cell(), Text("l1"), kHardReturn, Text("l2"),
+                          Cell(), Text("c2"), Row(), TableEnd()});
+  TestEnv env(body);
+  env.Groups().tableReread = kWpTableRereadPerByte * body.size() + kWpTableRereadAllowance;
+  env.Run();
+  const std::string all = env.All();
+  EXPECT_EQ(all.find("\"l2\""), std::string::npos) << all;  // skipped over, never read again
+  EXPECT_NE(all.find("\"c2\""), std::string::npos) << all;
+  EXPECT_EQ(env.TableMode(), 0) << all;
+}
+
 TEST(Tables, ThreeLinesAgainstTwo) {
   TestEnv env(Cat({TableDefine({{}, {}}), Row(), Cell(), Text("a1"), kHardReturn, Text("a2"),
                    kHardReturn, Text("a3"), Cell(), Text("b1"), kHardReturn, Text("b2"), Row(),
