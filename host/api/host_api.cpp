@@ -61,7 +61,8 @@ extern "C" int16_t HostProgress(uint32_t callbackData, int16_t percent, uint32_t
   auto it = Sessions().find(callbackData);
   if (it == Sessions().end()) return 0;
   CallbackSession& s = *it->second;
-  s.log->progress.push_back(ConversionLog::Progress{percent, count});
+  ++s.log->progressCalls;
+  if (s.log->keepProgress) s.log->progress.push_back(ConversionLog::Progress{percent, count});
   ++s.progressCalls;
   if (s.options->onProgress) s.options->onProgress(percent, count);
   if (s.options->cancelAtProgress != 0 && s.progressCalls == s.options->cancelAtProgress) {
@@ -274,7 +275,7 @@ int16_t FilterLibrary::Export(uint32_t lorebank, uint32_t list, uint32_t firstRe
 
 int16_t RunImport(HostEngine& engine, const Session& session, FilterLibrary& filter,
                   const std::string& source, const ImportOptions& options, ConversionLog& log,
-                  std::vector<std::string>* records) {
+                  std::vector<std::string>* records, uint32_t* recordCount) {
   const std::string profile =
       options.profile.empty() ? DefaultProfilePath() : options.profile;
   uint32_t list = 0;
@@ -301,6 +302,8 @@ int16_t RunImport(HostEngine& engine, const Session& session, FilterLibrary& fil
     engine.Rollback(session);
   }
   if (records != nullptr) engine.ListNames(session, list, *records);
+  if (recordCount != nullptr && engine.api().ListSize(session.host, list, *recordCount) != kStatusOk)
+    *recordCount = 0;
   engine.api().ListDestroy(session.host, list);
   return result;
 }

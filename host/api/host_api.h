@@ -135,6 +135,10 @@ struct ConversionLog {
     uint32_t count;
   };
   std::vector<Progress> progress;
+  // false: progress calls are only counted, so a long import keeps no
+  // growing history (lorehost draws its bar from the callback instead).
+  bool keepProgress = true;
+  uint64_t progressCalls = 0;
 };
 
 // How the host's callbacks behave.
@@ -200,7 +204,8 @@ struct ImportOptions {
 };
 int16_t RunImport(HostEngine& engine, const Session& session, FilterLibrary& filter,
                   const std::string& source, const ImportOptions& options, ConversionLog& log,
-                  std::vector<std::string>* records = nullptr);
+                  std::vector<std::string>* records = nullptr,
+                  uint32_t* recordCount = nullptr);
 
 // An export of the records first .. first + count - 1 of the lorebank's
 // order (count 0xFFFFFFFF: through the last record), inside a transaction

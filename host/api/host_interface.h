@@ -40,6 +40,8 @@ class HostInterface {
   virtual int16_t ListAdd(uint32_t host, uint32_t list, const std::string& name) = 0;
   virtual int16_t ListNames(uint32_t host, uint32_t list, std::vector<std::string>& names) = 0;
   virtual int16_t ListDestroy(uint32_t host, uint32_t list) = 0;
+  // The number of names in a list, without reading them.
+  virtual int16_t ListSize(uint32_t host, uint32_t list, uint32_t& count) = 0;
 
   // Content, for fixtures. `after` as in RecordNew (empty: at the end).
   virtual int16_t RecordCreate(uint32_t host, const std::string& after, uint32_t level,

@@ -222,6 +222,12 @@ int16_t Engine::ListNames(uint32_t host, uint32_t list, std::vector<std::string>
   return lists_.Names(list, names);
 }
 
+int16_t Engine::ListSize(uint32_t host, uint32_t list, uint32_t& count) {
+  if (host == 0 || lists_.HostOf(list) != host) return kStatusNoSuchHandle;
+  count = static_cast<uint32_t>(lists_.Size(list));
+  return kStatusOk;
+}
+
 int16_t Engine::ListDestroy(uint32_t host, uint32_t list) {
   if (host == 0 || lists_.HostOf(list) != host) return kStatusNoSuchHandle;
   lists_.Destroy(list);

@@ -82,6 +82,7 @@ class Engine final : public HostInterface {
   int16_t ListCreate(uint32_t host, uint32_t& list) override;
   int16_t ListAdd(uint32_t host, uint32_t list, const std::string& name) override;
   int16_t ListNames(uint32_t host, uint32_t list, std::vector<std::string>& names) override;
+  int16_t ListSize(uint32_t host, uint32_t list, uint32_t& count) override;
   int16_t ListDestroy(uint32_t host, uint32_t list) override;
   int16_t RecordCreate(uint32_t host, const std::string& after, uint32_t level,
                        const std::string& text, std::string& name) override;

@@ -111,8 +111,9 @@ int Import(HostEngine& engine, const Session& session, const std::string& filter
   import.keepOnFailure = options.keepPartial;
   import.callbacks = Callbacks(bar);
   ConversionLog log;
-  std::vector<std::string> made;
-  int16_t result = RunImport(engine, session, filter, source, import, log, &made);
+  log.keepProgress = false;
+  uint32_t made = 0;
+  int16_t result = RunImport(engine, session, filter, source, import, log, nullptr, &made);
   bar.Finish();
   ReportOpenHandles(engine, session, filterName);
   if (result != 0) {
@@ -122,7 +123,7 @@ int Import(HostEngine& engine, const Session& session, const std::string& filter
                                      : "the lorebank is unchanged");
     return ExitFor(result);
   }
-  if (!options.quiet) std::fprintf(stderr, "lorehost: %zu records imported\n", made.size());
+  if (!options.quiet) std::fprintf(stderr, "lorehost: %u records imported\n", made);
   return 0;
 }
 
