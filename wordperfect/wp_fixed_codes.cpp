@@ -123,6 +123,9 @@ void AttributeSwitch(WpReader& r, uint8_t number, bool on) {
   }
   if (number == kAttrRedline) {
     if (on) {
+      // A second "redline on" while the span is open changes nothing: the
+      // span has one begin and one end.
+      if (c.state.redlineSpan != 0) return;
       uint32_t span = 0;
       if (CurrentContext && FieldFind(CurrentContext->lorebankHandle, kRedlineName, kKindHighlighter, &span) == 0) {
         c.state.redlineSpan = span;

@@ -79,7 +79,10 @@ uint32_t HardPage(WpReader& r, uint8_t, uint32_t) {
     r.conv.suppressText = 1;
     return 1;
   }
-  if (r.conv.columnOn == 0 && CurrentContext && CurrentContext->nestDepth == 0) {
+  // No page break inside a note, popup, header or footer: there an 11 would
+  // close the body early or stand in a resource that has no pages.
+  if (r.conv.columnOn == 0 && r.conv.inHeaderFooter == 0 && CurrentContext &&
+      CurrentContext->nestDepth == 0) {
     ++r.conv.pageCounter;
     WpByteWrite(kQrxPageBreak);
   }

@@ -295,6 +295,23 @@ TEST(GroupImport, HeaderFooterNoteAndTable) {
   EXPECT_NE(all.find("\"End\""), std::string::npos) << all;
 }
 
+// A hard page inside a header is no page break: the header resource holds no
+// byte 11, and the body's records are not cut by it.
+TEST(GroupImport, AHardPageInsideAHeaderWritesNoPageBreak) {
+  REQUIRE_HARNESS();
+  const Bytes body = Cat({
+      Group(0xD5, 0, Cat({Zeros(18), Text("Head"), Bytes{0x0C}, Text("line")})),
+      Text("Body"),
+  });
+  const ImportResult run = Harness::Get().Import(WpDocument({}, body));
+  ASSERT_EQ(run.result, 0);
+  EXPECT_TRUE(run.openHandles.empty());
+  const host::ResourceView* header = run.Resource(5, "Header");
+  ASSERT_NE(header, nullptr) << run.All();
+  EXPECT_EQ(header->data.find('\x0b'), std::string::npos) << run.All();
+  EXPECT_NE(run.All().find("\"Body\""), std::string::npos) << run.All();
+}
+
 TEST(GroupImport, TheTextPassKeepsNotesAndTablesButNoHeadersOrPictures) {
   REQUIRE_HARNESS();
   Bytes note = {0};
