@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "platform/bytes.h"
+#include "tests/wordperfect/wp_peer_words.h"
 #include "tests/wordperfect/wp_import_support.h"
 
 namespace lore {
@@ -27,41 +28,8 @@ Bytes ReadFile(const fs::path& p) {
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Words: runs of ASCII letters and digits and of two-byte UTF-8 letters
-// (Latin-1); punctuation, symbols and typographic quotes separate words.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    const uint8_t next = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
-    // Latin-1 letters: U+00C0 to U+00FF without the multiplication and
-    // division signs.
-    const bool latinLetter = b == 0xC3 && (next & 0xC0) == 0x80 && next != 0x97 && next != 0xB7;
-    if (b < 0x80 && std::isalnum(b)) {
-      word += static_cast<char>(b);
-    } else if (latinLetter) {
-      word += text.substr(i, 2);
-      ++i;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-// Length of the longest common subsequence of two word lists.
-size_t CommonWords(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  std::vector<uint32_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (size_t j = 0; j < b.size(); ++j)
-      next[j + 1] = a[i] == b[j] ? row[j] + 1 : std::max(next[j], row[j + 1]);
-    std::swap(row, next);
-  }
-  return row[b.size()];
-}
+using peerwords::CommonWords;
+using peerwords::Words;
 
 // The records' text without the comments, which the peer does not print (they
 // stay in their record as hidden "Comment" fields).

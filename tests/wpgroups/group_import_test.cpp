@@ -13,6 +13,7 @@
 #include "framework/qrx_listing.h"
 #include "host/api/host_api.h"
 #include "platform/bytes.h"
+#include "tests/wordperfect/wp_peer_words.h"
 #include "tests/wpgroups/group_table_builder.h"
 
 namespace lore::test {
@@ -442,36 +443,8 @@ std::string Utf8Text(const std::string& s) {
   return out;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<uint8_t>(text[i]);
-    const uint8_t next = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
-    const bool latinLetter = b == 0xC3 && (next & 0xC0) == 0x80 && next != 0x97 && next != 0xB7;
-    if (b < 0x80 && std::isalnum(b)) {
-      word += static_cast<char>(b);
-    } else if (latinLetter) {
-      word += text.substr(i, 2);
-      ++i;
-    } else if (!word.empty()) {
-      words.push_back(word);
-      word.clear();
-    }
-  }
-  if (!word.empty()) words.push_back(word);
-  return words;
-}
-
-size_t CommonWords(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  std::vector<uint32_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
-  for (size_t i = 0; i < a.size(); ++i) {
-    for (size_t j = 0; j < b.size(); ++j)
-      next[j + 1] = a[i] == b[j] ? row[j] + 1 : std::max(next[j], row[j + 1]);
-    std::swap(row, next);
-  }
-  return row[b.size()];
-}
+using peerwords::CommonWords;
+using peerwords::Words;
 
 // The words of a whole import: headers first (the peer writes them where
 // they stand, at the top of the page), the records with their notes, then
