@@ -53,9 +53,44 @@ constexpr CharMap kCharMaps[] = {
     {10, 0, 0x41}, {10, 1, 0x61}, {10, 4, 0x42}, {10, 5, 0x62},
 };
 
-// A character of sets 1 to 11 that Latin-1 lacks (a box-drawing piece, a
-// Greek or Hebrew letter, a letter with a caron) still stands between the
-// words around it: it becomes a space rather than nothing.
+// Latin letters that Latin-1 lacks become the nearest letter it has, so a
+// word keeps its letters together: "Dvořák" reads "Dvorák", not "Dvo ák".
+//
+// Set 1 from index 90 on holds letters in pairs, capital then small: the
+// letters with breve, macron, ogonek, caron, dot, double acute, stroke,
+// cedilla, horn and the rest, the ligatures Ĳ and Œ (their first letter) and
+// the eng. One base capital a pair; the small letter is its lower case.
+constexpr size_t kFirstPairedLetter = 90;
+constexpr char kPairedBaseLetters[] =
+    "AAACCCCDEEEEGGGGGGHHIIIIIJKLLLLLNNNNOOORRRSSSSTTTUUUUUUWYZZZNDLNRSTYYDOU";
+static_assert(kFirstPairedLetter + 2 * (sizeof kPairedBaseLetters - 1) == CharsetCounts[1],
+              "one base letter for each pair up to the end of the multinational set");
+
+// Other letters and letter-like signs of sets 1, 2, 4 and 6 without a
+// Latin-1 form, and the apostrophe-like marks of the phonetic set that sit
+// inside transliterated words. Greek, Hebrew, Cyrillic (beyond the letters
+// that look Latin) and Japanese keep no letter: a wrong letter would be
+// worse than the space. So do the typographic ligatures ff, fi, fl, ffi and
+// ffl: one byte cannot hold them, and half a ligature misspells the word.
+constexpr CharMap kNearLetters[] = {
+    // Kra and Y with diaeresis.
+    {1, 24, 'k'}, {1, 74, 'Y'},
+    // Phonetic: kra; modifier apostrophe, turned and reversed commas, right
+    // half ring.
+    {2, 8, 'k'}, {2, 4, 0x27}, {2, 11, 0x27}, {2, 13, 0x27}, {2, 19, 0x27}, {2, 23, 0x27},
+    // Typographic: the f with hook (florin). The superscript n is an
+    // exponent, not a letter of a word, and stays a space.
+    {4, 14, 'f'},
+    // Mathematical: the angstrom sign, script, black-letter and double-struck
+    // letters.
+    {6, 35, 0xC5}, {6, 48, 'e'}, {6, 49, 'l'}, {6, 51, 'I'}, {6, 52, 'R'}, {6, 105, 'L'},
+    {6, 106, 'C'}, {6, 107, 'Z'}, {6, 211, 'E'}, {6, 212, 'F'}, {6, 213, 'C'}, {6, 215, 'N'},
+    {6, 216, 'R'},
+};
+
+// Any other character of sets 1 to 11 that Latin-1 lacks (a box-drawing
+// piece, an arrow, a Greek or Hebrew letter) still stands between the words
+// around it: it becomes a space rather than nothing.
 constexpr uint8_t kNoLatin1 = 0x20;
 
 constexpr std::array<uint8_t, kWpCharsetTotal> CharsetAnsiBuild() {
@@ -64,6 +99,14 @@ constexpr std::array<uint8_t, kWpCharsetTotal> CharsetAnsiBuild() {
   // dropped.
   for (size_t i = 0x20; i < CharsetCounts[0]; ++i) table[i] = static_cast<uint8_t>(i);
   for (size_t i = CharsetCounts[0]; i < kWpCharsetTotal; ++i) table[i] = kNoLatin1;
+  for (size_t pair = 0; pair + 1 < sizeof kPairedBaseLetters; ++pair) {
+    const size_t capital = WpCharsetBase(1) + kFirstPairedLetter + 2 * pair;
+    const char base = kPairedBaseLetters[pair];
+    table[capital] = static_cast<uint8_t>(base);
+    table[capital + 1] = static_cast<uint8_t>(base - 'A' + 'a');
+  }
+  for (const CharMap& m : kNearLetters) table[WpCharsetBase(m.set) + m.number] = m.byte;
+  // The exact forms come last: a character with a Latin-1 byte keeps it.
   for (const CharMap& m : kCharMaps) table[WpCharsetBase(m.set) + m.number] = m.byte;
   return table;
 }
@@ -74,22 +117,43 @@ constexpr bool NoControlBytes(const std::array<uint8_t, kWpCharsetTotal>& table)
   return true;
 }
 
-constexpr bool MapsInRange() {
-  for (const CharMap& m : kCharMaps)
+template <size_t N>
+constexpr bool MapsInRange(const CharMap (&maps)[N]) {
+  for (const CharMap& m : maps)
     if (m.set >= kWpCharsetCount || m.number >= CharsetCounts[m.set]) return false;
   return true;
 }
 
+constexpr bool SameChar(const CharMap& a, const CharMap& b) {
+  return a.set == b.set && a.number == b.number;
+}
+
 constexpr bool MapsOnce() {
-  for (size_t i = 0; i < sizeof kCharMaps / sizeof kCharMaps[0]; ++i)
-    for (size_t j = i + 1; j < sizeof kCharMaps / sizeof kCharMaps[0]; ++j)
-      if (kCharMaps[i].set == kCharMaps[j].set && kCharMaps[i].number == kCharMaps[j].number)
-        return false;
+  constexpr size_t exact = sizeof kCharMaps / sizeof kCharMaps[0];
+  constexpr size_t near = sizeof kNearLetters / sizeof kNearLetters[0];
+  for (size_t i = 0; i < exact; ++i)
+    for (size_t j = i + 1; j < exact; ++j)
+      if (SameChar(kCharMaps[i], kCharMaps[j])) return false;
+  for (size_t i = 0; i < near; ++i) {
+    if (kNearLetters[i].set == 1 && kNearLetters[i].number >= kFirstPairedLetter) return false;
+    for (size_t j = i + 1; j < near; ++j)
+      if (SameChar(kNearLetters[i], kNearLetters[j])) return false;
+    for (size_t j = 0; j < exact; ++j)
+      if (SameChar(kNearLetters[i], kCharMaps[j])) return false;
+  }
   return true;
 }
 
-static_assert(MapsInRange(), "every mapped character lies inside its set");
+constexpr bool PairedBasesAreCapitals() {
+  for (size_t i = 0; i + 1 < sizeof kPairedBaseLetters; ++i)
+    if (kPairedBaseLetters[i] < 'A' || kPairedBaseLetters[i] > 'Z') return false;
+  return true;
+}
+
+static_assert(MapsInRange(kCharMaps) && MapsInRange(kNearLetters),
+              "every mapped character lies inside its set");
 static_assert(MapsOnce(), "no character is mapped twice");
+static_assert(PairedBasesAreCapitals(), "each pair's base is a capital letter");
 constexpr std::array<uint8_t, kWpCharsetTotal> kCharsetAnsi = CharsetAnsiBuild();
 static_assert(NoControlBytes(kCharsetAnsi), "no character becomes a stream control byte");
 

@@ -28,8 +28,9 @@ constexpr size_t WpCharsetBase(size_t set) {
 }
 
 // The host byte of every WordPerfect character, set after set: its Latin-1
-// byte, a plain ASCII form (quotes, dashes), or a space where Latin-1 has
-// nothing like it; 0 only for set 0's control characters, which are dropped.
+// byte, a plain ASCII form (quotes, dashes), the base letter of a Latin
+// letter Latin-1 lacks (č → c), or a space where Latin-1 has nothing like it;
+// 0 only for set 0's control characters, which are dropped.
 extern const std::array<uint8_t, kWpCharsetTotal> CharsetAnsi;
 
 // The host byte of character c of set s; 0 for a control character of set 0
