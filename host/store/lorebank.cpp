@@ -2,6 +2,9 @@
 // the counters.
 #include "host/store/lorebank.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace lore::host {
 namespace {
 
@@ -24,6 +27,11 @@ constexpr const char* kJournalPragmas =
 constexpr const char* kNewFilePragmas =
     "PRAGMA journal_mode = MEMORY;"
     "PRAGMA synchronous = OFF;";
+
+// Its first conversion is then written without a journal file either (a
+// crash part-way can only spoil a file that held nothing), but the commit
+// syncs the file, so that what it committed is kept.
+constexpr const char* kNewFileCommitPragmas = "PRAGMA synchronous = NORMAL;";
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS meta("
@@ -91,9 +99,29 @@ int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lor
   if (empty && !bank->db_.Exec(kNewFilePragmas)) return kStatusStorage;
   int16_t status = bank->CreateSchema();
   if (status != kStatusOk) return status;
-  if (!bank->db_.Exec(kJournalPragmas)) return kStatusStorage;
+  if (!bank->db_.Exec(empty ? kNewFileCommitPragmas : kJournalPragmas)) return kStatusStorage;
+  bank->fresh_ = empty;
   out = std::move(bank);
   return kStatusOk;
+}
+
+int16_t Lorebank::FreshBankSettle() {
+  fresh_ = false;
+  // The file's own sync does not make its name durable: its folder is synced
+  // once. (A lorebank in memory has no file name.)
+  const std::string file = db_.FileName();
+  const size_t slash = file.rfind('/');
+  if (slash != std::string::npos) {
+    const std::string folder = slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      fsync(fd);  // best effort: the records themselves are committed
+      close(fd);
+    }
+  }
+  // From now on the file holds data: every later transaction has a rollback
+  // journal on disk.
+  return db_.Exec(kJournalPragmas) ? kStatusOk : kStatusStorage;
 }
 
 int16_t Lorebank::CreateSchema() {
@@ -151,7 +179,7 @@ int16_t Lorebank::Commit() {
   if (!db_.Exec("COMMIT")) return kStatusStorage;
   inTransaction_ = false;
   CacheDrop();
-  return kStatusOk;
+  return fresh_ ? FreshBankSettle() : kStatusOk;
 }
 
 int16_t Lorebank::Rollback() {

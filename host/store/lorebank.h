@@ -147,8 +147,16 @@ class Lorebank {
   int16_t CacheFlush();
   void CacheDrop() { cache_ = TransactionCache(); }
 
+  // After the first commit into a lorebank created by this open: makes the
+  // new file's directory entry durable and puts the rollback journal back.
+  int16_t FreshBankSettle();
+
   Database db_;
   bool inTransaction_ = false;
+  // The file was empty when opened and nothing has been committed into it
+  // yet: its transaction journal is kept in memory (there is nothing a
+  // crash could destroy), though each commit still syncs the file.
+  bool fresh_ = false;
   TransactionCache cache_;
 };
 

@@ -62,6 +62,8 @@ class Database {
   // Opens (or creates, when `create`) the database; false on failure.
   bool Open(const std::string& path, bool create);
   sqlite3* handle() const { return db_; }
+  // The main database's full file name; empty for one in memory.
+  std::string FileName() const;
 
   // The cached statement for `sql`, which must be a string literal (its
   // address is the cache key). While it is in use, a second use of the same
