@@ -119,7 +119,7 @@ std::string LibraryPath(const std::string& nameOrPath) {
 }
 
 HostEngine::~HostEngine() {
-  if (module_ != nullptr) dlclose(module_);
+  if (module_ != nullptr && !keepUntilExit_) dlclose(module_);
 }
 
 bool HostEngine::Load(const std::string& nameOrPath, std::string* error) {
@@ -206,7 +206,9 @@ std::vector<CounterView> HostEngine::Counters(const Session& s) {
   return out;
 }
 
-FilterLibrary::~FilterLibrary() { Unload(); }
+FilterLibrary::~FilterLibrary() {
+  if (!keepUntilExit_) Unload();
+}
 
 void FilterLibrary::Unload() {
   if (module_ != nullptr) dlclose(module_);

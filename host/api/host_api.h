@@ -86,6 +86,10 @@ class HostEngine {
   // Loads "loreengine" (or the given name or path); false with a reason.
   bool Load(const std::string& nameOrPath = "loreengine", std::string* error = nullptr);
   bool loaded() const { return api_ != nullptr; }
+  // For a program about to end: the library is not unloaded when this
+  // object goes, but with the process (which spares unmapping it piece by
+  // piece just before the whole address space goes anyway).
+  void KeepUntilExit() { keepUntilExit_ = true; }
   // The path the filters are given in INITFILTER.
   const std::string& path() const { return path_; }
 
@@ -123,6 +127,7 @@ class HostEngine {
 
  private:
   void* module_ = nullptr;
+  bool keepUntilExit_ = false;
   HostInterface* api_ = nullptr;
   std::string path_;
 };
@@ -164,6 +169,9 @@ class FilterLibrary {
   // FILTERIMPORT and FILTEREXPORT.
   bool Load(const std::string& nameOrPath, std::string* error = nullptr);
   void Unload();
+  // As HostEngine::KeepUntilExit: destroying this object leaves the
+  // library loaded until the process ends (Unload still unloads it).
+  void KeepUntilExit() { keepUntilExit_ = true; }
   bool loaded() const { return module_ != nullptr; }
   bool canImport() const { return import_ != nullptr; }
   bool canExport() const { return export_ != nullptr; }
@@ -183,6 +191,7 @@ class FilterLibrary {
 
  private:
   void* module_ = nullptr;
+  bool keepUntilExit_ = false;
   LoreInitFilterProc init_ = nullptr;
   LoreFilterImportProc import_ = nullptr;
   LoreFilterExportProc export_ = nullptr;

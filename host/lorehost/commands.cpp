@@ -68,8 +68,11 @@ CallbackOptions Callbacks(ProgressBar& bar) {
   return callbacks;
 }
 
+// lorehost ends once its command is done: the libraries it loads stay
+// loaded until then.
 bool EngineLoad(HostEngine& engine) {
   std::string error;
+  engine.KeepUntilExit();
   if (engine.Load("loreengine", &error)) return true;
   std::fprintf(stderr, "lorehost: %s\n", error.c_str());
   return false;
@@ -77,6 +80,7 @@ bool EngineLoad(HostEngine& engine) {
 
 bool FilterLoad(FilterLibrary& filter, const std::string& name) {
   std::string error;
+  filter.KeepUntilExit();
   if (filter.Load(name, &error)) return true;
   std::fprintf(stderr, "lorehost: %s\n", error.c_str());
   return false;
