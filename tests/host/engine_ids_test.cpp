@@ -71,5 +71,36 @@ TEST_F(ObjectIds, CommittedIdsAreNeverGivenAgain) {
   std::remove(path.c_str());
 }
 
+// A lorebank made by this open keeps its first transaction's journal in
+// memory (nothing to lose yet), leaves no journal file beside it, and what
+// that transaction committed is there when the lorebank is opened again; a
+// later transaction on it is rolled back as on any lorebank.
+TEST_F(ObjectIds, ANewLorebankKeepsItsFirstCommitAndLeavesNoJournal) {
+  const std::string path = ::testing::TempDir() + "host_new_" + std::to_string(getpid()) + ".lbk";
+  const std::string journal = path + "-journal";
+  std::remove(path.c_str());
+  Session fresh;
+  ASSERT_EQ(engine_.OpenBank(path, fresh), kStatusOk);
+  ASSERT_EQ(engine_.Begin(fresh), kStatusOk);
+  const uint32_t kept = Resource(fresh, "kept");
+  ASSERT_EQ(engine_.Commit(fresh), kStatusOk);
+  EXPECT_NE(access(journal.c_str(), F_OK), 0) << "a journal file stayed beside the new lorebank";
+  ASSERT_EQ(engine_.Begin(fresh), kStatusOk);
+  Resource(fresh, "undone");
+  ASSERT_EQ(engine_.Rollback(fresh), kStatusOk);
+  ASSERT_EQ(engine_.CloseBank(fresh), kStatusOk);
+
+  Session again;
+  OpenOptions existing;
+  existing.create = false;
+  ASSERT_EQ(engine_.OpenBank(path, again, existing), kStatusOk);
+  const std::vector<ResourceView> fonts = engine_.Resources(again, 3);
+  ASSERT_EQ(fonts.size(), 1u);
+  EXPECT_EQ(fonts[0].name, "kept");
+  EXPECT_EQ(fonts[0].id, kept);
+  ASSERT_EQ(engine_.CloseBank(again), kStatusOk);
+  std::remove(path.c_str());
+}
+
 }  // namespace
 }  // namespace lore::host::testing
