@@ -15,6 +15,7 @@
 #include "framework/qrx_listing.h"
 #include "host/api/host_api.h"
 #include "tests/wordperfect/wp_file_builder.h"
+#include "tests/wordperfect/wp_peer_words.h"
 
 namespace lore::test {
 
@@ -87,47 +88,6 @@ class PerfectinHarness {
   bool ready_ = false;
 };
 
-// The text of a record's stream: text bytes (Latin-1, as UTF-8), control codes
-// as blanks, tokens skipped by their lengths. Text inside spans of the
-// definition `hiddenSpan` (when not 0) is left out.
-inline std::string StreamText(const std::string& s, uint32_t hiddenSpan = 0) {
-  std::string out;
-  int hidden = 0;
-  for (size_t i = 0; i < s.size();) {
-    const uint8_t b = static_cast<uint8_t>(s[i]);
-    if (b >= 32 && hidden > 0) {
-      ++i;
-    } else if (b >= 32) {
-      if (b < 0x80) {
-        out += static_cast<char>(b);
-      } else {
-        out += static_cast<char>(0xC0 | (b >> 6));
-        out += static_cast<char>(0x80 | (b & 0x3F));
-      }
-      ++i;
-    } else if (b >= 16) {
-      if (i + 2 >= s.size()) break;
-      size_t length = static_cast<uint8_t>(s[i + 2]);
-      size_t head = 3;
-      if (length & 0x80) {
-        if (i + 3 >= s.size()) break;
-        length = ((length & 0x7F) << 8) | static_cast<uint8_t>(s[i + 3]);
-        head = 4;
-      }
-      // A span token: sub-code 0 begins, 1 ends; the data is the id.
-      if (b == 16 && hiddenSpan != 0 && i + head + length <= s.size()) {
-        uint32_t id = 0;
-        for (size_t k = 0; k < length && k < 4; ++k)
-          id |= static_cast<uint32_t>(static_cast<uint8_t>(s[i + head + k])) << (8 * k);
-        if (id == hiddenSpan) hidden += s[i + 1] == 0 ? 1 : -1;
-      }
-      i += head + length;
-    } else {
-      out += ' ';
-      ++i;
-    }
-  }
-  return out;
-}
+using peerwords::StreamText;
 
 }  // namespace lore::test

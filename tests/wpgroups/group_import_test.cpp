@@ -413,35 +413,8 @@ TEST(GroupImport, RedlineAcrossATextBoxStaysBalanced) {
 
 const fs::path kCorpus = LORE_CORPUS_DIR;
 
-std::string Utf8Text(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (b >= 32) {
-      if (b < 0x80) {
-        out += static_cast<char>(b);
-      } else {
-        out += static_cast<char>(0xC0 | (b >> 6));
-        out += static_cast<char>(0x80 | (b & 0x3F));
-      }
-      ++i;
-    } else if (b >= 16) {
-      if (i + 2 >= s.size()) break;
-      size_t length = static_cast<uint8_t>(s[i + 2]);
-      size_t head = 3;
-      if (length & 0x80) {
-        if (i + 3 >= s.size()) break;
-        length = ((length & 0x7F) << 8) | static_cast<uint8_t>(s[i + 3]);
-        head = 4;
-      }
-      i += head + length;
-    } else {
-      out += ' ';
-      ++i;
-    }
-  }
-  return out;
-}
+// The text of a stream, tokens left out.
+std::string Utf8Text(const std::string& s) { return peerwords::StreamText(s); }
 
 using peerwords::CommonWords;
 using peerwords::Words;
