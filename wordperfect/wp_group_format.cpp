@@ -131,10 +131,16 @@ void Margins(WpGroupEnv& env, const WpGroupCall& call) {
   uint8_t b[kMarginNewRight + 2];
   if (!GroupRead(env, call, 0, b, sizeof b)) return;
   ParaFormat& p = env.ScratchPara();
-  // Margins become indents from the page edge; they are not kept in the
+  // WordPerfect measures margins from the page edge, the lorebank its
+  // indents from the default one-inch margin, as it does tab stops; a
+  // margin inside that inch is no indent. Margins are not kept in the
   // document's state.
-  p.leftIndent = WpTwipsS16(WpUnitsToTwips32(LoadU16le(b + kMarginNewLeft)));
-  p.rightIndent = WpTwipsS16(WpUnitsToTwips32(LoadU16le(b + kMarginNewRight)));
+  auto indent = [](uint16_t units) {
+    const int32_t twips = WpUnitsToTwips32(units) - kTabMarginTwips;
+    return WpTwipsS16(twips > 0 ? twips : 0);
+  };
+  p.leftIndent = indent(LoadU16le(b + kMarginNewLeft));
+  p.rightIndent = indent(LoadU16le(b + kMarginNewRight));
   p.firstIndent = 0;
   ParaIndentsWrite(env.Stream(), p);
 }

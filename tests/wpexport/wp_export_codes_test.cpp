@@ -6,10 +6,12 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "framework/qrx_listing.h"
 #include "tests/wpexport/wp_export_support.h"
 #include "tests/wpexport/wp_structure_check.h"
 
@@ -317,6 +319,58 @@ TEST_F(WpExportCodes, AShortWriteGivesTwo) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
+}  // namespace lore
+
+namespace lore {
+namespace {
+
+std::string Listing(host::HostEngine& engine, const host::Session& bank) {
+  std::string all;
+  for (const host::RecordView& r : engine.Records(bank))
+    all += QrxListingCheck(reinterpret_cast<const uint8_t*>(r.text.data()), r.text.size()).text +
+           "--\n";
+  for (const host::ResourceView& r : engine.Resources(bank, 5))
+    all += r.name + ": " +
+           QrxListingCheck(reinterpret_cast<const uint8_t*>(r.data.data()), r.data.size()).text;
+  return all;
+}
+
+// Our own import reads the export back: attributes, the font, the note as
+// a popup with its text, margins and the first-line indent, header and
+// footer.
+TEST_F(WpExportCodes, OurImportReadsTheExportBack) {
+  host::Session& bank = NewBank();
+  Resource(bank, 5, "Header", "Head");
+  Resource(bank, 5, "Footer", "Foot");
+  Record(bank, Tok(20, 1, "\x01") + "bold" + Tok(20, 1, Zeros(1)) + " " + Tok(20, 2, "\x01") +
+                   "italic" + Tok(20, 2, Zeros(1)) + Tok(20, 3, "\x01") + "under" +
+                   Tok(20, 3, Zeros(1)) + Tok(20, 9, Bs({5, 2, 0})) + "font" + kNoteToken +
+                   "note" + kBodyEnd + "after" + kPara + Indents(720, 360, 720) + "margins" +
+                   kPara + "plain");
+  const std::string listing = Listing(engine_, ImportFile(ExportWp(bank)));
+  const char* const expected[] = {
+      "20/1 bold on\n\"bold\"\n20/1 bold withdrawn\n",
+      "20/2 italic on\n\"italic\"\n20/2 italic withdrawn\n",
+      "20/3 underline on\n\"under\"\n20/3 underline withdrawn\n",
+      "family 2",
+      "\"font\"\n22/4 popup",
+      "\"1note\"\nend-body\n",
+      "\"after ",
+      "21/7 indents left 720 right 360 first 0\ntab\n\"margins ",
+      "21/7 indents left 0 right 0 first 0\n\"plain\"\n",
+      "Header: ",
+      "\"Head\"\n",
+      "Footer: \"Foot\"\n",
+  };
+  size_t at = 0;
+  for (const char* piece : expected) {
+    const size_t found = listing.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece << "\nin\n" << listing;
+    at = found + std::strlen(piece);
+  }
 }
 
 }  // namespace

@@ -53,8 +53,10 @@ TEST_P(FormatGroups, WriteTheirTokens) {
 
 const FormatCase kFormatCases[] = {
     {"line height 240 units", Group(0xD0, 0, Data(4, {{2, 240}})), "21/2 line-height 288\n"},
-    {"margins become indents from the page edge",
-     Group(0xD0, 1, Data(8, {{4, 1200}, {6, 600}})), "21/7 indents left 1440 right 720 first 0\n"},
+    {"margins become indents from the one-inch margin",
+     Group(0xD0, 1, Data(8, {{4, 1800}, {6, 1500}})), "21/7 indents left 720 right 360 first 0\n"},
+    {"a margin inside the first inch is no indent",
+     Group(0xD0, 1, Data(8, {{4, 1200}, {6, 600}})), "21/7 indents left 0 right 0 first 0\n"},
     {"one and a half lines", Group(0xD0, 2, Bytes{0, 0, 0x80, 1}),
      "21/3 line-spacing 1+128/256\n"},
     {"single spacing is no spacing", Group(0xD0, 2, Bytes{0x80, 1, 0, 1}),
