@@ -373,5 +373,69 @@ TEST_F(WpExportCodes, OurImportReadsTheExportBack) {
   }
 }
 
+std::string Long(uint32_t l) { return Wd(static_cast<uint16_t>(l)) + Wd(static_cast<uint16_t>(l >> 16)); }
+
+// A figure box (DA 00) naming a picture file, with the size in units.
+std::string FigureBox(const std::string& name, uint16_t width, uint16_t height) {
+  std::string d = Zeros(117);
+  d[2] = '\x0E';
+  auto put = [&](size_t at, uint16_t w) { d.replace(at, 2, Wd(w)); };
+  for (size_t at : {4, 34, 103}) put(at, width);
+  for (size_t at : {6, 36, 105}) put(at, height);
+  put(40, 100);
+  put(42, 100);
+  d[48] = 2;
+  d.replace(49, name.size(), name);
+  return Grp(0xDA, 0, d);
+}
+
+// Pictures go to files reserved beside the output and become figure boxes;
+// an object link becomes a footnote holding the box, or only the box inside
+// an open note; a class without a handler leaves its reserved file empty.
+TEST_F(WpExportCodes, PicturesBecomeFigureBoxesNamingFilesBesideTheDocument) {
+  host::Session& bank = NewBank();
+  const uint32_t bitmap = Resource(bank, 4, "Bitmap", Wd(0x8000));
+  const uint32_t other = Resource(bank, 4, "Sketch", Wd(0x8001));
+  const uint32_t picture = Resource(bank, 0x8000, "P1", "picture bytes");
+  const uint32_t sketch = Resource(bank, 0x8001, "S1", "sketch bytes");
+  auto objectRef = [](uint32_t cls, uint32_t id, uint16_t w, uint16_t h) {
+    return Tok(23, 0, Long(cls) + Long(id) + Wd(w) + Wd(h) + Zeros(24));
+  };
+  auto objectLink = [](uint32_t cls, uint32_t id) {
+    return Tok(22, 3, Zeros(8) + Long(cls) + Long(id) + Zeros(1));
+  };
+  Record(bank, "a" + objectRef(bitmap, picture, 2880, 1440) + "b" +
+                   objectRef(other, sketch, 0, 0) + "c" + objectLink(bitmap, picture) + "d" +
+                   Tok(22, 0, "") + kNoteToken + "n" + objectLink(bitmap, picture) + "e" +
+                   kBodyEnd);
+  const std::string output = ExportWp(bank);
+  const std::string file = FileBytes(output);
+  EXPECT_TRUE(wpcheck::Check(file).ok()) << wpcheck::Problems(wpcheck::Check(file));
+  const std::string box1 = FigureBox("WPGRP000.000", 2400, 1200);
+  const std::string box3 = FigureBox("WPGRP000.002", 1200, 1200);
+  const std::string box4 = FigureBox("WPGRP000.003", 1200, 1200);
+  const std::string linkNote = Note(box3);
+  EXPECT_EQ(Area(file), kPrologue + "a" + box1 + "b" + "c" + linkNote + "d" + Note("n" + box4 + "e"));
+  EXPECT_EQ(FileBytes(Path("WPGRP000.000")), "picture bytes");
+  EXPECT_EQ(FileBytes(Path("WPGRP000.001")), "") << "no handler for the class: the file stays empty";
+  EXPECT_EQ(FileBytes(Path("WPGRP000.002")), "picture bytes");
+
+  const wpcheck::Report report = wpcheck::Check(file);
+  EXPECT_EQ(report.figureBoxes, 3u);
+  EXPECT_EQ(report.footnotes, 2u);
+}
+
+// wpd2text reads the footnotes and the text around them.
+TEST_F(WpExportCodes, TheIndependentReaderShowsNotesAndText) {
+  host::Session& bank = NewBank();
+  Record(bank, "Before" + kNoteToken + "inside the note" + kBodyEnd + " after" + kPara +
+                   Tok(22, 4, Zeros(8)) + "popup body" + kBodyEnd + "anchor" + Tok(22, 0, "") +
+                   kPara + "caf\xE9");
+  const std::string text = test::CommandOutput("wpd2text '" + ExportWp(bank) + "' 2>/dev/null");
+  for (const char* piece : {"Before", "inside the note", "after", "popup body", "anchor",
+                            "caf\xC3\xA9"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+}
+
 }  // namespace
 }  // namespace lore
