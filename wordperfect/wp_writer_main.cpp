@@ -236,8 +236,25 @@ void WpWriter::ParagraphScan() {
 void WpWriter::ParagraphText() {
   textPhase_ = true;
   uint8_t byte = 0;
-  while (!text_.failed() && HostByteGet(byte) == 0)
-    if (TextPassByte(byte)) return;
+  while (!text_.failed() && HostByteGet(byte) == 0) {
+    if (byte < kFirstTextByte || byte >= 0x80) {
+      if (TextPassByte(byte)) return;
+      continue;
+    }
+    // A run of plain characters in the read window goes out in one write.
+    FlushIfPending();
+    const uint16_t start = static_cast<uint16_t>(textRead_.index - 1);
+    uint16_t end = textRead_.index;
+    while (end < textRead_.count && textRead_.bytes[end] >= kFirstTextByte &&
+           textRead_.bytes[end] < 0x80)
+      ++end;
+    if (Room(end - start)) {
+      text_.Bytes(textRead_.bytes + start, end - start);
+      textRead_.index = end;
+    } else {
+      Emit(&byte, 1);
+    }
+  }
 }
 
 // ---- Records ---------------------------------------------------------------

@@ -164,10 +164,7 @@ int16_t HostEngine::ListCreate(const Session& s, uint32_t& list,
 }
 
 int16_t HostEngine::ListAllRecords(const Session& s, uint32_t& list) {
-  std::vector<std::string> names;
-  int16_t status = api_->RecordNames(s.host, names);
-  if (status != kStatusOk) return status;
-  return ListCreate(s, list, names);
+  return api_->ListOfAllRecords(s.host, list);
 }
 
 std::vector<RecordView> HostEngine::Records(const Session& s) {
@@ -317,9 +314,9 @@ int16_t RunExport(HostEngine& engine, const Session& session, FilterLibrary& fil
   uint32_t list = 0;
   int16_t status = engine.ListAllRecords(session, list);
   if (status != kStatusOk) return status;
-  std::vector<std::string> names;
-  engine.ListNames(session, list, names);
-  uint32_t total = static_cast<uint32_t>(names.size());
+  // Only the number of records is needed here: their names stay in the list.
+  uint32_t total = 0;
+  if (engine.api().ListSize(session.host, list, total) != kStatusOk) total = 0;
   uint32_t first = options.first < total ? options.first : total;
   uint32_t count = options.count;
   if (count > total - first) count = total - first;

@@ -42,6 +42,15 @@ class HostInterface {
   virtual int16_t ListDestroy(uint32_t host, uint32_t list) = 0;
   // The number of names in a list, without reading them.
   virtual int16_t ListSize(uint32_t host, uint32_t list, uint32_t& count) = 0;
+  // A new list of every record's name in the lorebank's order. This form
+  // gathers the names first; the engine fills the list as it reads them.
+  virtual int16_t ListOfAllRecords(uint32_t host, uint32_t& list) {
+    std::vector<std::string> names;
+    int16_t status = RecordNames(host, names);
+    if (status == 0) status = ListCreate(host, list);
+    for (size_t i = 0; i < names.size() && status == 0; ++i) status = ListAdd(host, list, names[i]);
+    return status;
+  }
 
   // Content, for fixtures. `after` as in RecordNew (empty: at the end).
   virtual int16_t RecordCreate(uint32_t host, const std::string& after, uint32_t level,

@@ -284,6 +284,20 @@ int16_t Engine::RecordNames(uint32_t host, std::vector<std::string>& out) {
   return store == nullptr ? kStatusNoConnection : store->RecordNames(out);
 }
 
+// The names go from the lorebank into the list one by one, so that a
+// lorebank of any size costs no more memory than the list itself.
+int16_t Engine::ListOfAllRecords(uint32_t host, uint32_t& list) {
+  Lorebank* store = StoreOfHost(host);
+  if (store == nullptr) return kStatusNoConnection;
+  int16_t status = ListCreate(host, list);
+  if (status != kStatusOk) return status;
+  const uint32_t created = list;
+  return store->RecordNamesEach([&](const std::string& name) {
+    status = lists_.Add(created, name);
+    return status == kStatusOk;
+  }) != kStatusOk ? kStatusStorage : status;
+}
+
 int16_t Engine::Levels(uint32_t host, std::vector<LevelView>& out) {
   Lorebank* store = StoreOfHost(host);
   return store == nullptr ? kStatusNoConnection : store->Levels(out);

@@ -95,6 +95,7 @@ class Engine final : public HostInterface {
   int16_t TitleSet(uint32_t host, const std::string& title) override;
   int16_t Records(uint32_t host, std::vector<RecordView>& out) override;
   int16_t RecordNames(uint32_t host, std::vector<std::string>& out) override;
+  int16_t ListOfAllRecords(uint32_t host, uint32_t& list) override;
   int16_t Levels(uint32_t host, std::vector<LevelView>& out) override;
   int16_t Definitions(uint32_t host, std::vector<DefinitionView>& out) override;
   int16_t Resources(uint32_t host, uint16_t resourceClass,

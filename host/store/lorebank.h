@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ class Lorebank {
   int16_t RecordGroups(const std::string& name, std::vector<DefinitionView>& groups);
   int16_t Records(std::vector<RecordView>& out);
   int16_t RecordNames(std::vector<std::string>& out);
+  // Calls `each` with every record's name in order until it answers false.
+  int16_t RecordNamesEach(const std::function<bool(const std::string&)>& each);
 
   // Levels: stored levels have non-zero ids; "Normal Level" (id 0) is not
   // stored but found by name and id. `after` 0 creates at the start.

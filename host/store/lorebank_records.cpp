@@ -191,6 +191,13 @@ int16_t Lorebank::RecordNames(std::vector<std::string>& out) {
   return all.failed() ? kStatusStorage : kStatusOk;
 }
 
+int16_t Lorebank::RecordNamesEach(const std::function<bool(const std::string&)>& each) {
+  Statement all = db_.Use("SELECT name FROM records ORDER BY pos");
+  while (all.Row())
+    if (!each(all.Text(0))) break;
+  return all.failed() ? kStatusStorage : kStatusOk;
+}
+
 int16_t Lorebank::Records(std::vector<RecordView>& out) {
   out.clear();
   std::vector<int64_t> keys;
