@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "wordperfect/wp_group_format.h"
+#include "wordperfect/wp_group_env.h"
 
 namespace lore {
 

@@ -3,7 +3,7 @@
 // stream and buffer, messages to the host.
 #pragma once
 
-#include "wordperfect/wp_group_format.h"
+#include "wordperfect/wp_group_env.h"
 
 namespace lore {
 

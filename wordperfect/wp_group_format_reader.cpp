@@ -1,5 +1,6 @@
 #include "wordperfect/wp_group_format_reader.h"
 
+#include "wordperfect/wp_group_dispatch.h"
 #include "wordperfect/wp_group_tables.h"
 
 namespace lore {

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "wordperfect/wp_group_format.h"
+#include "wordperfect/wp_group_env.h"
 
 namespace lore {
 

@@ -3,7 +3,7 @@
 // which become popups anchored where the note's number stood.
 #pragma once
 
-#include "wordperfect/wp_group_format.h"
+#include "wordperfect/wp_group_env.h"
 
 namespace lore {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "wordperfect/wp_group_format.h"
+#include "wordperfect/wp_group_env.h"
 
 namespace lore {
 

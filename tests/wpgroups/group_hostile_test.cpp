@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/wpgroups/group_table_builder.h"
+#include "wordperfect/wp_group_dispatch.h"
 #include "wordperfect/wp_group_format.h"
 
 namespace lore::test {

@@ -13,6 +13,7 @@
 
 #include "framework/filter_context.h"
 #include "framework/qrx_listing.h"
+#include "wordperfect/wp_group_dispatch.h"
 #include "wordperfect/wp_group_format.h"
 #include "wordperfect/wp_group_tables.h"
 
