@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/format_records.h"
 #include "framework/qrx_listing.h"
 #include "tests/wpexport/wp_export_support.h"
 #include "tests/wpexport/wp_structure_check.h"
@@ -435,6 +436,59 @@ TEST_F(WpExportCodes, TheIndependentReaderShowsNotesAndText) {
   for (const char* piece : {"Before", "inside the note", "after", "popup body", "anchor",
                             "caf\xC3\xA9"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+}
+
+// Styles and spans: the level's style, a character style switched on and
+// off, a paragraph style of the second paragraph, a highlighter's span, and
+// the text a jump destination spans left out.
+TEST_F(WpExportCodes, StylesAndSpansFormatTheText) {
+  host::Session& bank = NewBank();
+  auto styleRecord = [](uint16_t cls, uint8_t justify) {
+    StyleFormat format;
+    CharFormatInit(format.chr);
+    ParaFormatInit(format.para);
+    format.para.justify = justify;
+    std::string record(FormatRecordSizeGet(cls), '\0');
+    FormatRecordStore(cls, format, reinterpret_cast<uint8_t*>(&record[0]), record.size());
+    return record;
+  };
+  auto charRecord = [](uint8_t attribute) {
+    StyleFormat format;
+    CharFormatInit(format.chr);
+    format.chr.attributes = attribute;
+    format.chr.presence = attribute;
+    std::string record(kCharStyleRecordSize, '\0');
+    FormatRecordStore(kClassCharStyle, format, reinterpret_cast<uint8_t*>(&record[0]),
+                      record.size());
+    return record;
+  };
+  Resource(bank, kClassLevelStyle, "0", styleRecord(kClassLevelStyle, 1));
+  const uint32_t right = Resource(bank, kClassParaStyle, "Right", styleRecord(kClassParaStyle, 2));
+  const uint32_t bolder = Resource(bank, kClassCharStyle, "Bolder", charRecord(kAttrBold));
+  uint32_t redline = 0, mark = 0;
+  ASSERT_EQ(engine_.api().DefinitionCreate(bank.host, {0, 3, "Redline", 1, 0, ""}, redline), 0);
+  ASSERT_EQ(engine_.api().DefinitionCreate(bank.host, {0, 6, "", 1, 1, ""}, mark), 0);
+  Resource(bank, kClassHighlighterStyle, std::to_string(redline), charRecord(kAttrItalic));
+  auto id = [](uint32_t v) { return std::string(1, static_cast<char>(v)); };
+  ASSERT_LT(right | bolder | redline | mark, 256u);
+  Record(bank, "a" + Tok(20, 0, id(bolder)) + "b" + Tok(20, 0, "") + "c" + Tok(16, 0, id(redline)) +
+                   "d" + Tok(16, 1, id(redline)) + "e" + Tok(16, 0, id(mark)) + "x" +
+                   Tok(16, 1, id(mark)) + "f" + kPara + Tok(21, 0, id(right)) + "g");
+  const std::string file = FileBytes(ExportWp(bank));
+  EXPECT_EQ(Area(file), FontOther(500) + kSize12 + Grp(0xD0, 6, Zeros(1) + "\x02") + "a" + On(12) +
+                            "b" + Off(12) + "c" + On(8) + "d" + Off(8) + "e" + "f" + kCrLf +
+                            Grp(0xD0, 6, Zeros(1) + "\x03") + "g");
+}
+
+// Without the engine's work buffer a link is skipped whole; a popup's body
+// still becomes its footnote.
+TEST_F(WpExportCodes, ALinkWithoutTheWorkBufferIsSkippedWhole) {
+  host::Session& bank = NewBank();
+  Record(bank, Tok(22, 4, Zeros(8)) + "pop" + kBodyEnd + "anchor" + Tok(22, 0, ""));
+  engine_.FailureInject(0x003, 1, -5);
+  const std::string file = FileBytes(ExportWp(bank));
+  engine_.FailuresClear();
+  EXPECT_EQ(Area(file), kPrologue + Note("pop") + "anchor");
 }
 
 }  // namespace
