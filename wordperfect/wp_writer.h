@@ -65,6 +65,8 @@ class WpWriter final : public TokenWriter {
   void FileAssemble();
   void TokenRestSkip();
   void SpanScan(uint8_t subCode);
+  int16_t SpanTokenRun(uint8_t subCode);
+  int16_t HighlightBegin(uint32_t id);
 
   // ---- codes (wp_writer_codes.cpp) ----
   void FormatStateInit();

@@ -241,30 +241,43 @@ void WpWriter::CharStyleLoad() {
 
 // ---- Spans -----------------------------------------------------------------
 
-int16_t WpWriter::SpanBeginHandle() {
-  const uint32_t id = SpanBeginRead(reader_);
-  int16_t kind = 0;
-  if (FieldInfoGet(CurrentContext->lorebankHandle, id, nullptr, &kind) != 0) return 0;
-  if (kind == kKindJumpDestination || kind == kKindBookmark) {
+// A span token whose sub-code was read. Sub-codes other than begin and end
+// are dropped with their data, as the format scan drops them.
+int16_t WpWriter::SpanTokenRun(uint8_t subCode) {
+  // A run of jump destinations and bookmarks is walked in a loop, not by
+  // recursion, however many follow one another.
+  while (subCode == kSpanBegin) {
+    const uint32_t id = SpanBeginRead(reader_);
+    int16_t kind = 0;
+    if (FieldInfoGet(CurrentContext->lorebankHandle, id, nullptr, &kind) != 0) return 0;
+    if (kind == kKindHighlighter) return HighlightBegin(id);
+    if (kind != kKindJumpDestination && kind != kKindBookmark) return 0;
     // What a jump destination or bookmark spans is not written.
     uint8_t byte = 0;
     do {
       if (HostByteGet(byte) != 0) return 0;
     } while (byte != kTokenSpan);
-    return SpanTokenHandle(*this);
+    if (HostByteGet(subCode) != 0) return 0;
   }
-  if (kind == kKindHighlighter) {
+  if (subCode == kSpanEnd) return SpanEndHandle();
+  TokenRestSkip();
+  return 0;
+}
+
+int16_t WpWriter::SpanBeginHandle() { return SpanTokenRun(kSpanBegin); }
+
+// A highlighter's span formats its text with the highlighter's style.
+int16_t WpWriter::HighlightBegin(uint32_t id) {
+  highlightFormat_.presence = 0;
+  char name[16];
+  std::snprintf(name, sizeof name, "%lu", static_cast<unsigned long>(id));
+  uint32_t styleId = 0;
+  CharStyleRecord record{};
+  if (ResourceFind(CurrentContext->lorebankHandle, name, kClassHighlighterStyle, &styleId) == 0 &&
+      StyleRead(styleId, record.data(), record.size()) &&
+      !FormatRecordLoad(kClassHighlighterStyle, record.data(), record.size(), highlightFormat_))
     highlightFormat_.presence = 0;
-    char name[16];
-    std::snprintf(name, sizeof name, "%lu", static_cast<unsigned long>(id));
-    uint32_t styleId = 0;
-    CharStyleRecord record{};
-    if (ResourceFind(CurrentContext->lorebankHandle, name, kClassHighlighterStyle, &styleId) == 0 &&
-        StyleRead(styleId, record.data(), record.size()) &&
-        !FormatRecordLoad(kClassHighlighterStyle, record.data(), record.size(), highlightFormat_))
-      highlightFormat_.presence = 0;
-    formatPending_ = true;
-  }
+  formatPending_ = true;
   return 0;
 }
 

@@ -52,7 +52,11 @@ WpWriter::WpWriter() {
   tokens_.Install(kCodeParagraphEnd, [](TokenWriter& w) { return WriterOf(w)->ParagraphEnd(); });
   tokens_.Install(kCodeLineBreak, [](TokenWriter& w) { return WriterOf(w)->LineBreak(); });
   tokens_.Install(kCodeBodyEnd, [](TokenWriter& w) { return WriterOf(w)->NoteOrPageEnd(); });
-  tokens_.Install(kTokenSpan, SpanTokenHandle);
+  tokens_.Install(kTokenSpan, [](TokenWriter& w) -> int16_t {
+    uint8_t subCode = 0;
+    if (w.HostByteGet(subCode) != 0) return 0;
+    return WriterOf(w)->SpanTokenRun(subCode);
+  });
   tokens_.Install(kTokenCharFormat, [](TokenWriter& w) { return WriterOf(w)->CharTokenHandle(); });
   tokens_.Install(kTokenParaFormat, [](TokenWriter& w) { return WriterOf(w)->ParaTokenNote(); });
   tokens_.Install(kTokenLink, [](TokenWriter& w) { return WriterOf(w)->LinkTokenHandle(); });

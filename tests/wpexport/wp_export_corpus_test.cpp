@@ -49,7 +49,8 @@ std::string Utf8(const std::string& latin1) {
 
 // Share of `want`'s words found in `got`, in order.
 double Share(const std::vector<std::string>& want, const std::vector<std::string>& got) {
-  return want.empty() ? 1.0 : static_cast<double>(CommonWords(want, got)) / want.size();
+  return want.empty() ? 1.0
+                      : static_cast<double>(CommonWords(want, got)) / static_cast<double>(want.size());
 }
 
 struct PictureRef {

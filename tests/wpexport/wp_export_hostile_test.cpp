@@ -56,6 +56,8 @@ std::vector<HostileCase> HostileCases() {
        kNote + std::string(70000, 'x') + "\x0B" "after", 1},
       {"a header longer than a group holds", "", std::string(70000, 'h'), "text", 0},
       {"a level style shorter than its record", std::string(100, '\x01'), "", "a", 0},
+      {"a span token of another sub-code is dropped with its data", "", "",
+       "a\x10\x05\x02zz\x09" "b", 0},
       {"every control code and reserved token", "", "",
        std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x0C\x0D\x0E\x0F", 12) +
            "\x11\x01\x01z\x18\x02\x00\x1F\x03\x01q" + "end",
@@ -77,6 +79,22 @@ TEST_F(WpExportHostile, HostileLorebanksExportWellFormedDocuments) {
     EXPECT_TRUE(report.ok()) << wpcheck::Problems(report);
     EXPECT_EQ(report.footnotes, c.footnotes);
   }
+}
+
+// Jump destinations leave out what they span up to the next span token; a
+// long run of them is walked without recursion.
+TEST_F(WpExportHostile, ALongRunOfJumpDestinations) {
+  host::Session& bank = NewBank();
+  uint32_t mark = 0;
+  ASSERT_EQ(engine_.api().DefinitionCreate(bank.host, {0, 6, "", 1, 1, ""}, mark), 0);
+  ASSERT_LT(mark, 256u);
+  const std::string begin = std::string("\x10\x00\x01", 3) + static_cast<char>(mark);
+  const std::string end = std::string("\x10\x01\x01", 3) + static_cast<char>(mark);
+  Record(bank, Repeat(begin + "x", 200000) + end + "after");
+  const std::string file = FileBytes(ExportWp(bank));
+  const wpcheck::Report report = wpcheck::Check(file);
+  EXPECT_TRUE(report.ok()) << wpcheck::Problems(report);
+  EXPECT_EQ(file.substr(file.size() - 6), std::string("\xD0") + "after");
 }
 
 TEST_F(WpExportHostile, KeptFuzzInputsExportWellFormedDocuments) {
