@@ -68,7 +68,7 @@ class WpWriter final : public TokenWriter {
   int16_t SpanTokenRun(uint8_t subCode);
   int16_t HighlightBegin(uint32_t id);
 
-  // ---- codes (wp_writer_codes.cpp) ----
+  // ---- codes (wp_writer_codes.cpp; styles and spans: wp_writer_styles.cpp) ----
   void FormatStateInit();
   void TextByteWrite(uint8_t byte);
   void ExtendedCharWrite(uint8_t byte);
