@@ -68,7 +68,22 @@ void WfwWriter::PapxSprmSet(const uint8_t* sprmBytes, size_t length) {
     at += n;
   }
   if (length > papx_.size() - papxLength_) return;
-  std::memcpy(&papx_[papxLength_], sprmBytes, length);
+  // The line spacing stays the last sprm: a reader that takes its operand
+  // for the four bytes of later Word versions then loses no sprm after it.
+  size_t insertAt = papxLength_;
+  if (sprmBytes[0] != sprm::kLineSpacing) {
+    for (size_t i = kPapxHead; i < papxLength_;) {
+      const size_t n = SprmLength(&papx_[i], papxLength_ - i);
+      if (n == 0 || n > papxLength_ - i) break;
+      if (papx_[i] == sprm::kLineSpacing) {
+        insertAt = i;
+        break;
+      }
+      i += n;
+    }
+  }
+  std::memmove(&papx_[insertAt + length], &papx_[insertAt], papxLength_ - insertAt);
+  std::memcpy(&papx_[insertAt], sprmBytes, length);
   papxLength_ = static_cast<uint8_t>(papxLength_ + length);
 }
 

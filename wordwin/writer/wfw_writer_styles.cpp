@@ -115,7 +115,6 @@ uint8_t WfwWriter::WriterStyleDefine(uint32_t resourceId, const char* name) {
   auto word = [&](uint8_t s, uint16_t v) {
     if (v != 0) n += SprmWordPut(sprms + n, s, v);
   };
-  word(sprm::kLineSpacing, p.lineHeight);
   word(sprm::kWidth, p.width);
   word(sprm::kSpaceBefore, p.spaceBefore);
   word(sprm::kSpaceAfter, p.spaceAfter);
@@ -124,6 +123,8 @@ uint8_t WfwWriter::WriterStyleDefine(uint32_t resourceId, const char* name) {
   word(sprm::kFirstIndent, static_cast<uint16_t>(p.firstIndent));
   n += SprmTabsPut(sprms + n, p);
   n += SprmBordersPut(sprms + n, p.border);
+  // Last, as in the paragraphs' own properties.
+  word(sprm::kLineSpacing, p.lineHeight);
 
   const size_t nameLength = std::strlen(name) > kNameCharsMax ? kNameCharsMax : std::strlen(name);
   // The sheet's tables and its length are words: a style that would not
