@@ -189,7 +189,7 @@ TEST(WfwLayout, StylesAndFonts) {
   small.chr.fontId = arial;
   const uint32_t smallStyle = h.ParaStyle("Small", small);
   h.Record("Title", level);
-  h.Record(ParaStyle(smallStyle) + "tiny" + Tok(20, 9, Id(0) + "\0\0") + "same font");
+  h.Record(ParaStyle(smallStyle) + "tiny" + Tok(20, 9, Id(0) + std::string(2, 0)) + "same font");
   h.Record(ParaStyle(smallStyle) + "again");
   Bytes d;
   ASSERT_EQ(h.Export(&d), 0);
