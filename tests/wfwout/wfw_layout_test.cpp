@@ -227,3 +227,53 @@ TEST(WfwLayout, StylesAndFonts) {
 
 }  // namespace
 }  // namespace lore
+
+namespace lore {
+namespace {
+
+using namespace wfwtest;
+
+// Resources and tokens beyond what their records hold: a short style
+// record gives the first style, a short character style the text's own
+// properties, a metafile cut inside its header the placeholder, and a tab
+// token of 50 stops the first 40.
+TEST(WfwLayout, ShortResourcesAndLongTokens) {
+  WfwHarness h;
+  REQUIRE_HARNESS(h);
+  const uint32_t shortStyle = h.Resource(kClassParaStyle, "Short", std::string(100, '\x01'));
+  const uint32_t shortCharStyle = h.Resource(kClassCharStyle, "Cut", std::string(5, '\x02'));
+  const uint32_t metafileClass = h.Resource(4, "Metafile", std::string("\x02\x00", 2));
+  const uint32_t cutMetafile = h.Resource(0x8000, "cut", std::string(10, '\x07'));
+  std::string tabs;
+  for (int i = 0; i < 50; ++i) tabs += Word(static_cast<uint16_t>(100 * (i + 1))) + std::string(1, '\0');
+  h.Record(ParaStyle(shortStyle) + Bold(true) + "a" + CharStyle(shortCharStyle) + "b");
+  h.Record(Tok(21, 8, tabs) + "c" + ObjectToken(metafileClass, cutMetafile) + Tok(23, 5, "\x09\x09") + "d");
+  std::vector<uint8_t> d;
+  ASSERT_EQ(h.Export(&d), 0);
+  EXPECT_TRUE(h.openHandles.empty());
+
+  const std::vector<PageRun> paras = AllRuns(d, true);
+  ASSERT_GE(paras.size(), 2u);
+  EXPECT_EQ(paras[0].property[0], 0) << "a style that cannot be read is the first style";
+  ASSERT_GE(paras[1].property.size(), 9u + 120u);
+  EXPECT_EQ(std::vector<uint8_t>(paras[1].property.begin() + 7, paras[1].property.begin() + 11),
+            (std::vector<uint8_t>{15, 122, 0, 40}));
+
+  const std::vector<PageRun> chars = AllRuns(d, false);
+  ASSERT_GE(chars.size(), 2u);
+  EXPECT_EQ(chars[0].property, (std::vector<uint8_t>{0x01}));
+  EXPECT_EQ(chars[0].fc, 0x180u);
+  // "b" keeps the bold it had before the character style.
+  EXPECT_EQ(chars[1], (PageRun{0x181, {0x01}}));
+
+  uint32_t picture = 0;
+  for (const PageRun& r : chars)
+    if (r.property.size() == 18) picture = U32(r.property, 14);
+  ASSERT_NE(picture, 0u);
+  EXPECT_EQ(U32(d, picture), 399u) << "the placeholder";
+  const std::string main(d.begin() + 0x180, d.begin() + 0x180 + U32(d, 0x34));
+  EXPECT_EQ(main.substr(main.size() - 5), "c\x01" "d\r\n") << "the unknown object sub-code leaves nothing";
+}
+
+}  // namespace
+}  // namespace lore
