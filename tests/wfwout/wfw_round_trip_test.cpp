@@ -89,12 +89,19 @@ TEST(WfwRoundTrip, BoldAndCentringAsAntiwordShowsThem) {
   EXPECT_NE(xml.find("<emphasis role='bold'>styled </emphasis>unbolded"), std::string::npos)
       << xml.substr(0, 2000);
   EXPECT_EQ(xml.find("after</emphasis>"), std::string::npos);
+  // The run from "across" to "after" spans character pages and stays bold.
   const size_t across = xml.find("across");
+  const size_t after = xml.find("after", across);
   ASSERT_NE(across, std::string::npos);
-  // Everything from "across" to the last italic number before "after" stays bold.
-  const size_t last = xml.find("i199", across);
-  EXPECT_LT(last, xml.find("after", across));
-  EXPECT_NE(xml.rfind("role='bold'", last), std::string::npos);
+  ASSERT_NE(after, std::string::npos);
+  const std::string boldOpen = "<emphasis role='bold'>";
+  size_t at = across;
+  for (int i = 0; i < 200; ++i) {
+    at = xml.find(">i" + std::to_string(i) + " ", at);
+    ASSERT_LT(at, after) << i;
+    EXPECT_EQ(xml.compare(at + 1 - boldOpen.size(), boldOpen.size(), boldOpen), 0) << "i" << i;
+  }
+  EXPECT_GT(wfwtest::U16(testing::Slurp(h.output), 0x142), 1) << "several character pages";
   const std::string text = Antiword(h.output, "-t", 80);
   const size_t centred = text.find("centred");
   ASSERT_NE(centred, std::string::npos);
