@@ -75,8 +75,10 @@ bool BankMake(const std::string& path, const std::vector<std::string>& texts) {
 }
 
 void Report(const char* what, size_t bytes, const Run& run) {
+  const double megabytes = static_cast<double>(bytes) / 1e6;
   std::printf("%-28s %8.1f MB text  %7.2f s  %7.2f MB/s  peak %6.1f MB  result %d\n", what,
-              bytes / 1e6, run.seconds, bytes / 1e6 / run.seconds, run.peakKb / 1024.0, run.status);
+              megabytes, run.seconds, megabytes / run.seconds, static_cast<double>(run.peakKb) / 1024.0,
+              run.status);
 }
 
 }  // namespace
