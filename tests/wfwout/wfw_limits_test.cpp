@@ -222,5 +222,37 @@ TEST(WfwLimits, AShortWriteGivesTwo) {
   }
 }
 
+// An export that ended inside a record leaves nothing to the next one: the
+// next export of the same library writes what a first export writes.
+TEST(WfwLimits, AnExportAfterAShortWriteStartsAfresh) {
+  WfwHarness h;
+  REQUIRE_HARNESS(h);
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += Bold(i % 2 == 0) + "word" + std::to_string(i) + " ";
+  h.Record(big);
+  h.Record("second" + NoteOpen() + "note\x0B");
+  Bytes clean;
+  ASSERT_EQ(h.Export(&clean), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit l{};
+    getrlimit(RLIMIT_FSIZE, &l);
+    const rlimit saved = l;
+    l.rlim_cur = 600;
+    setrlimit(RLIMIT_FSIZE, &l);
+    const int16_t cut = h.Export();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    Bytes again;
+    const int16_t result = h.Export(&again);
+    _exit(cut == 2 && result == 0 && again == clean ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 }  // namespace
 }  // namespace lore
