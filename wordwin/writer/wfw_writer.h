@@ -42,9 +42,10 @@ class WfwWriter final : public WordWriterCore {
   int16_t SpanBeginHandle() override;
   int16_t SpanEndHandle() override;
 
-  // Exposed for the tests of the pieces.
-  uint16_t FontSlotGet(uint32_t fontId, uint16_t current);
+  // The nearest of the 16 Word colours (1 to 16, the lower on a tie).
   static uint8_t ColorNearest(uint8_t red, uint8_t green, uint8_t blue);
+  // A border side as Word stores it: width code and line type from the
+  // width, the colour, the spacing in points.
   static uint16_t BorderWord(int16_t width, const ColorValue& color, uint16_t spacing);
 
  private:
@@ -66,6 +67,8 @@ class WfwWriter final : public WordWriterCore {
   void FontTableWrite();
 
   // ---- property pages and character runs (wfw_writer_chars.cpp) ----
+  // The Word font number of a font resource; 0 keeps `current`.
+  uint16_t FontSlotGet(uint32_t fontId, uint16_t current);
   void FkpRunAdd(FkpPage& page, const uint8_t* property, uint16_t length, bool paragraph);
   void FkpPageFinish(FkpPage& page, BufferedFile& file);
   static void FkpPageReset(FkpPage& page);
