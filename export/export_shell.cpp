@@ -18,6 +18,8 @@ constexpr uint16_t kOutputOpenMode = kFileModeReadWrite | kFileModeCreate;
 
 // The reader of the running export call, on FILTEREXPORT's stack.
 HostStreamReader* CurrentHostReader = nullptr;
+// Set by ExportOutputDiscard during the running call.
+bool OutputDiscarded = false;
 
 // Clears the shell globals when FILTEREXPORT returns, on every path.
 struct ShellGlobalsReset {
@@ -26,6 +28,7 @@ struct ShellGlobalsReset {
     CurrentOutputBuffer = nullptr;
     DocumentFile = nullptr;
     CurrentHostReader = nullptr;
+    OutputDiscarded = false;
   }
 };
 
@@ -33,6 +36,10 @@ struct ShellGlobalsReset {
 
 void ExportReaderAttach(TokenWriter* writer) {
   if (CurrentHostReader) CurrentHostReader->Attach(writer);
+}
+
+void ExportOutputDiscard() {
+  if (CurrentHostReader) OutputDiscarded = true;
 }
 
 }  // namespace lore
@@ -72,6 +79,7 @@ extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
   context.progressProc = progressProc;
   context.callbackData = callbackData;
   context.reader = &reader;
+  OutputDiscarded = false;
   // No pass bytes: messages of the writers are never delivered.
   context.levelPass = 0;
   context.fullPass = 0;
@@ -101,6 +109,13 @@ extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
   reader.Attach(nullptr);
   WorkBufferFree(context.workBuffer);
   EngineUnload();
+  if (OutputDiscarded) {
+    char createdPath[kFilePathSize];
+    std::memcpy(createdPath, file.path, sizeof createdPath);
+    FileClose(&file, 0);
+    FileDelete(createdPath);
+    return result;
+  }
   // The last buffered bytes of the output reach the disk here.
   if (FileClose(&file, 0) == kShortWriteStatus && result == 0) result = kShortWriteStatus;
   return result;

@@ -25,6 +25,11 @@ int16_t DocumentExport();
 // it does nothing.
 void ExportReaderAttach(TokenWriter* writer);
 
+// Asks the running export to remove its output file once it is closed: a
+// writer that builds no document (a cancelled export) leaves no empty file
+// for a reader to open. Outside an export call it does nothing.
+void ExportOutputDiscard();
+
 }  // namespace lore
 
 extern "C" {

@@ -157,6 +157,24 @@ TEST_F(ExportShell, FailedWorkBufferRemovesTheCreatedOutput) {
   EXPECT_TRUE(ran);
 }
 
+// A writer that builds no document asks for the output to go; the next
+// export keeps its output again.
+TEST_F(ExportShell, DiscardedOutputIsRemoved) {
+  WriterMain = [] {
+    ExportOutputDiscard();
+    return int16_t(0);
+  };
+  EXPECT_EQ(Export(), 0);
+  EXPECT_FALSE(Exists(output_));
+  EXPECT_EQ(RecordingEngineOpcodeCount(kOpWorkBufferFree), 1u);
+
+  WriterMain = nullptr;
+  EXPECT_EQ(Export(), 0);
+  EXPECT_TRUE(Exists(output_));
+  ExportOutputDiscard();  // outside a call: nothing
+  EXPECT_TRUE(Exists(output_));
+}
+
 // The writer leaves bytes in the file's buffer; the shell's close writes
 // them and a short write there is the export's failure.
 TEST_F(ExportShell, ShortFinalWriteIsAFailure) {

@@ -1,0 +1,127 @@
+#include "wordwin/common/word_writer_common.h"
+
+#include "engine/requests.h"
+#include "export/token_decoders.h"
+#include "framework/filter_context.h"
+#include "framework/qrx_stream.h"
+
+namespace lore {
+
+namespace {
+
+constexpr uint8_t kTabByte = 9;
+constexpr uint8_t kCrLf[] = {13, 10};
+// Bodies nested deeper than this still end at their own codes: the count
+// only stops growing, it never wraps round to end the footnote early.
+constexpr uint32_t kBodyDepthMax = 0xFFFFu;
+
+}  // namespace
+
+int16_t LongPut(uint8_t* dest, uint32_t value) {
+  StoreU32le(dest, value);
+  return 0;
+}
+
+int16_t FileRewind(BufferedFile* file) { return FileSeek(file, 0, kSeekStart); }
+
+int16_t AbsoluteValue(int16_t v) {
+  if (v >= 0 || v == INT16_MIN) return v;
+  return static_cast<int16_t>(-v);
+}
+
+WordWriterCore::WordWriterCore() { reader_.Attach(this); }
+
+void WordWriterCore::PendingRunsClose() {
+  if (pendingRuns & kPendingParaRun) {
+    ParaRunClose();
+    CharRunClose();
+  } else if (pendingRuns & kPendingCharRun) {
+    CharRunClose();
+  }
+}
+
+int16_t WordWriterCore::TextTempByteWrite(uint16_t byte) {
+  PendingRunsClose();
+  const uint8_t b = static_cast<uint8_t>(byte);
+  FileWrite(textTemp, &b, 1);
+  ++textPosition;
+  return 0;
+}
+
+int16_t WordWriterCore::HostByteDispatch(uint16_t byte) {
+  if (byte < kFirstTextByte) {
+    tokens.Dispatch(static_cast<uint8_t>(byte), *this);
+    return 0;
+  }
+  return TextTempByteWrite(byte);
+}
+
+int16_t WordWriterCore::ParaNoteHandle() {
+  // The engine work buffer is locked around the note as the host expects,
+  // but the note's links go to a record of this writer's own, which holds
+  // any link the stream can carry; a failed lock loses nothing.
+  const uint16_t workBuffer = CurrentContext ? CurrentContext->workBuffer : 0;
+  void* locked = nullptr;
+  const bool isLocked = CurrentContext && WorkBufferLock(workBuffer, &locked) == 0;
+  NoteRecord note;
+  NoteRead(reader_, note);
+  FootnoteWrite(noteScratch_);
+  if (isLocked) WorkBufferUnlock(workBuffer);
+  return 0;
+}
+
+void WordWriterCore::FootnoteBytePut(uint8_t byte) { FileWrite(footnoteTemp, &byte, 1); }
+
+int16_t WordWriterCore::FootnoteWrite(LinkRecord& scratch) {
+  if (!footnotes || footnotes->count >= kFootnotesMax) return kFootnoteTableFull;
+
+  PendingRunsClose();
+  FootnoteReferenceRunAdd();
+  const uint8_t reference = FootnoteReferenceChar();
+  FileWrite(textTemp, &reference, 1);
+  ++textPosition;
+  pendingRuns = static_cast<uint8_t>(pendingRuns | kPendingCharRun);
+
+  FootnoteEntry& entry = footnotes->entries[footnotes->count];
+  const uint32_t textAt = FilePositionGet(textTemp);
+  entry.referencePosition = textAt > 0 ? textAt - 1 : 0;
+  entry.textPosition = FilePositionGet(footnoteTemp);
+  ++footnotes->count;
+
+  // The body runs to the code 11 that closes it; a note or popup inside it
+  // opens a body of its own, closed by its own 11.
+  uint32_t depth = 1;
+  uint8_t byte = 0;
+  while (depth > 0 && HostByteGet(byte) == 0) {
+    if (byte >= kFirstTextByte) {
+      FootnoteBytePut(byte);
+    } else if (byte == kCodeTab) {
+      FootnoteBytePut(kTabByte);
+    } else if (byte == kCodeParagraphEnd || byte == kCodeLineBreak) {
+      FileWrite(footnoteTemp, kCrLf, sizeof kCrLf);
+    } else if (byte == kCodeBodyEnd) {
+      --depth;
+    } else if (byte == kTokenLink) {
+      // A popup's body follows its token whether or not the token's data
+      // were complete.
+      LinkRead(reader_, scratch);
+      if (scratch.kind == kLinkPopup && depth < kBodyDepthMax) ++depth;
+    } else if (byte == kTokenParaFormat) {
+      uint8_t subCode = 0;
+      if (HostByteGet(subCode) != 0) break;
+      if (subCode == kParaNote) {
+        NoteRecord note;
+        NoteRead(reader_, note);
+        if (depth < kBodyDepthMax) ++depth;
+      } else {
+        TokenData skipped(reader_, StreamLengthRead(reader_));
+      }
+    } else if (byte >= kFirstTokenCode) {
+      TokenSkip(*this);
+    }
+  }
+  FileWrite(footnoteTemp, kCrLf, sizeof kCrLf);
+  return 0;
+}
+
+}  // namespace lore

@@ -1,0 +1,107 @@
+// The pieces the two Word writers share: the main text and footnote text
+// temporaries, the runs that wait for the next text byte, the dispatch of
+// every byte of a record's stream, and notes and popups turned into
+// footnotes.
+//
+// A writer derives from WordWriterCore and supplies what differs between the
+// formats: how a pending paragraph or character run is closed on its own
+// property pages, the footnote reference run and character, and the bytes of
+// the open record (HostByteGet). Nothing here knows a page layout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "export/token_table.h"
+#include "framework/buffered_file.h"
+#include "framework/format_records.h"
+
+namespace lore {
+
+// Bits of WordWriterCore::pendingRuns.
+constexpr uint8_t kPendingParaRun = 0x01;  // a paragraph run starts at the next text byte
+constexpr uint8_t kPendingPapx = 0x02;     // the pending paragraph's properties are started
+constexpr uint8_t kPendingCharRun = 0x04;  // a character run starts at the next text byte
+
+// The footnotes of one export: where each reference character lies in the
+// main text and where its text starts in the footnote text.
+struct FootnoteEntry {
+  uint32_t referencePosition = 0;
+  uint32_t textPosition = 0;
+};
+constexpr size_t kFootnoteTableSize = 256;
+constexpr uint8_t kFootnotesMax = 255;
+
+struct FootnoteTable {
+  std::array<FootnoteEntry, kFootnoteTableSize> entries{};
+  uint8_t count = 0;
+};
+
+// FootnoteWrite's answer when the table holds 255 notes already.
+constexpr int16_t kFootnoteTableFull = 1;
+
+// Stores the four bytes of value at dest, low byte first.
+int16_t LongPut(uint8_t* dest, uint32_t value);
+// Seeks the file to its start: FileSeek's status.
+int16_t FileRewind(BufferedFile* file);
+// |v|; -32768 stays -32768.
+int16_t AbsoluteValue(int16_t v);
+
+class WordWriterCore : public TokenWriter {
+ public:
+  WordWriterCore(const WordWriterCore&) = delete;
+  WordWriterCore& operator=(const WordWriterCore&) = delete;
+
+  // One byte of main text: the pending runs are closed first, so that a
+  // run starts at this byte.
+  int16_t TextTempByteWrite(uint16_t byte);
+  // A byte below 32 goes to the token table, any other byte is text.
+  int16_t HostByteDispatch(uint16_t byte);
+  // Closes the pending paragraph run (and then the character run), or the
+  // pending character run alone.
+  void PendingRunsClose();
+  // The note token (paragraph format, note): its size is read and its body,
+  // which follows in the stream, becomes a footnote.
+  int16_t ParaNoteHandle();
+  // Writes the reference character and copies the body that follows in the
+  // stream, up to the code that closes it, into the footnote text. `scratch`
+  // receives the links met on the way. 0, or kFootnoteTableFull: then
+  // nothing is read and the body stays in the stream as ordinary text.
+  int16_t FootnoteWrite(LinkRecord& scratch);
+
+  // The reader the token decoders take the arguments of this writer's
+  // tokens from: each byte is one HostByteGet.
+  StreamReader& Reader() { return reader_; }
+
+  // Writer state the shared pieces work on.
+  uint8_t pendingRuns = 0;
+  BufferedFile* textTemp = nullptr;
+  BufferedFile* footnoteTemp = nullptr;
+  // The character position of the next main-text byte, as the writer counts
+  // it (the file position in the document).
+  uint32_t textPosition = 0;
+  FootnoteTable* footnotes = nullptr;
+  TokenTable tokens;
+
+ protected:
+  WordWriterCore();
+  ~WordWriterCore() = default;
+
+  // The writer's own pieces.
+  virtual void ParaRunClose() = 0;
+  virtual void CharRunClose() = 0;
+  // Starts a character run at textPosition with the footnote reference
+  // property, on the writer's own character page.
+  virtual void FootnoteReferenceRunAdd() = 0;
+  virtual uint8_t FootnoteReferenceChar() const = 0;
+
+  // The link record the note handler lends FootnoteWrite.
+  LinkRecord noteScratch_;
+
+ private:
+  void FootnoteBytePut(uint8_t byte);
+
+  HostStreamReader reader_;
+};
+
+}  // namespace lore

@@ -1,0 +1,226 @@
+// The writer main: the walk over the selected records, the open record's
+// stream and the set-up of every piece of the writer.
+#include <cstring>
+#include <memory>
+
+#include "engine/requests.h"
+#include "export/export_shell.h"
+#include "framework/filter_context.h"
+#include "framework/qrx_stream.h"
+#include "wordwin/writer/wfw_writer.h"
+
+namespace lore {
+
+namespace {
+
+constexpr uint16_t kTempMode = kFileModeReadWrite | kFileModeCreate;
+constexpr uint16_t kDeleteOnClose = 1;
+constexpr uint16_t kRecordOpenPlain = 0;
+constexpr uint16_t kRecordClosePlain = 0;
+constexpr uint16_t kClassFont = 3;
+constexpr int16_t kPercentAll = 100;
+
+constexpr const char* kReservedFonts[kReservedFontSlots] = {"Times New Roman", "Symbol",
+                                                            "Helvetica"};
+
+}  // namespace
+
+WfwWriter::WfwWriter() {
+  textTemp = &textFile_;
+  footnoteTemp = &footnoteFile_;
+  footnotes = &footnoteTable_;
+  FileNew(&textFile_);
+  FileNew(&footnoteFile_);
+  FileNew(&charTemp_);
+  FileNew(&paraTemp_);
+  FileNew(&styleTemp_);
+  FileNew(&pictureTemp_);
+}
+
+int16_t WfwWriter::HostByteGet(uint8_t& out) {
+  if (readIndex_ >= readCount_) {
+    const uint32_t record = CurrentContext ? CurrentContext->recordHandle : 0;
+    uint16_t count = kHostReadSize;
+    readIndex_ = 0;
+    if (record == 0 || RecordRead(record, readBuffer_, &count) != 0) count = 0;
+    readCount_ = count < kHostReadSize ? count : kHostReadSize;
+    if (readCount_ == 0) return 1;
+  }
+  out = readBuffer_[readIndex_++];
+  return 0;
+}
+
+// The temporaries go beside the output, where the export can certainly
+// write: the output's folder, or the current one for a bare name.
+bool WfwWriter::TempCreate(BufferedFile& file, const char* nameTemplate, uint8_t* buffer) {
+  if (FileCreateTemp(&file, kTempMode, tempDirectory_, nameTemplate, kDeleteOnClose) != 0)
+    return false;
+  return FileBufferSet(&file, buffer, kFileBufferSize) == 0;
+}
+
+int16_t WfwWriter::WriterInit() {
+  FilterContext& context = *CurrentContext;
+  tokens.Reset();
+  readIndex_ = 0;
+  readCount_ = 0;
+
+  fontSlots_.fill(0);
+  fontReserved_.fill(false);
+  for (size_t slot = 0; slot < kReservedFontSlots; ++slot) {
+    uint32_t id = 0;
+    if (ResourceFind(context.lorebankHandle, kReservedFonts[slot], kClassFont, &id) != 0 ||
+        id == 0) {
+      id = 0;
+      fontReserved_[slot] = true;
+    }
+    fontSlots_[slot] = id;
+  }
+  fontCount_ = kReservedFontSlots;
+
+  tokens.Install(kCodeTab, [](TokenWriter& w) { return static_cast<WfwWriter&>(w).TabHandle(); });
+  tokens.Install(kCodeParagraphEnd,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).ParaEndHandle(); });
+  tokens.Install(kCodeLineBreak,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).LineBreakHandle(); });
+  tokens.Install(kCodeBodyEnd,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).PageBreakHandle(); });
+  tokens.Install(kTokenSpan, SpanTokenHandle);
+  tokens.Install(kTokenCharFormat,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).CharFormatHandle(); });
+  tokens.Install(kTokenParaFormat,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).ParaFormatHandle(); });
+  tokens.Install(kTokenLink,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).LinkTokenHandle(); });
+  tokens.Install(kTokenObject,
+                 [](TokenWriter& w) { return static_cast<WfwWriter&>(w).ObjectTokenHandle(); });
+
+  // The folder part of the output's path, with its '/'.
+  tempDirectory_[0] = '\0';
+  const char* slash = std::strrchr(context.path, '/');
+  if (slash) {
+    const size_t n = static_cast<size_t>(slash - context.path) + 1;
+    if (n < sizeof tempDirectory_) {
+      std::memcpy(tempDirectory_, context.path, n);
+      tempDirectory_[n] = '\0';
+    }
+  }
+  if (!TempCreate(textFile_, "KAVRO???.TMP", textBuffer_) ||
+      !TempCreate(footnoteFile_, "KAVRO???.TMP", footnoteBuffer_))
+    return kShortWriteStatus;
+
+  fib_.fill(0);
+  StoreU16le(&fib_[wfw::fib::kMagic], wfw::kFibMagic);
+  StoreU16le(&fib_[wfw::fib::kVersion], wfw::kFibVersion);
+  StoreU16le(&fib_[wfw::fib::kProduct], wfw::kFibProduct);
+  StoreU16le(&fib_[wfw::fib::kLanguage], wfw::kFibLanguage);
+  StoreU32le(&fib_[wfw::fib::kFcMin], wfw::kTextStart);
+
+  footnoteTable_.count = 0;
+  textPosition = wfw::kTextStart;
+  pendingRuns = 0;
+
+  // Character pages.
+  if (!TempCreate(charTemp_, "KAVRO???.TMP", charBuffer_)) return kShortWriteStatus;
+  FkpPageReset(charPage_);
+  pendingRuns = static_cast<uint8_t>(pendingRuns | kPendingCharRun);
+  charPageCount_ = 0;
+  currentChp_.fill(0);
+  styleChp_.fill(0);
+  savedChp_.fill(0);
+  inCharStyle_ = false;
+
+  // Paragraph pages.
+  if (!TempCreate(paraTemp_, "KAVRO???.TMP", paraBuffer_)) return kShortWriteStatus;
+  FkpPageReset(paraPage_);
+  paraPageCount_ = 0;
+  pendingRuns = static_cast<uint8_t>((pendingRuns | kPendingParaRun) & ~kPendingPapx);
+  papxLength_ = 0;
+  currentStc_ = 0;
+
+  if (!TempCreate(styleTemp_, "KAVRO???.TMP", styleBuffer_) ||
+      !TempCreate(pictureTemp_, "KAVRO???.PIC", pictureBuffer_))
+    return kShortWriteStatus;
+  StylesInit();
+  return 0;
+}
+
+// Every temporary is closed, and so deleted, on every way out.
+void WfwWriter::WriterClose() {
+  for (BufferedFile* file :
+       {&textFile_, &footnoteFile_, &charTemp_, &paraTemp_, &styleTemp_, &pictureTemp_})
+    FileClose(file, 0);
+}
+
+void WfwWriter::RecordExport(uint32_t index) {
+  FilterContext& context = *CurrentContext;
+  // A failed lookup must not leave the previous record's name to export
+  // again: the index is skipped.
+  std::memset(context.recordName, 0, sizeof context.recordName);
+  if (RecordListNameGet(context.listHandle, index, context.recordName) != 0) return;
+  context.recordHandle = 0;
+  if (RecordOpen(context.lorebankHandle, context.recordName, kRecordOpenPlain, nullptr, nullptr,
+                 &context.recordHandle) != 0) {
+    if (context.recordHandle != 0) RecordClose(context.recordHandle, kRecordClosePlain);
+    context.recordHandle = 0;
+    return;
+  }
+  readIndex_ = 0;
+  readCount_ = 0;
+
+  uint32_t levelId = 0;
+  if (RecordLevelGet(context.lorebankHandle, context.recordName, &levelId) != 0) levelId = 0;
+  RecordStyleApply(levelId);
+
+  uint8_t byte = 0;
+  while (ConversionStatus == 0 && HostByteGet(byte) == 0) HostByteDispatch(byte);
+  if (ConversionStatus == 0) ParaEndHandle();
+  RecordClose(context.recordHandle, kRecordClosePlain);
+  context.recordHandle = 0;
+  readIndex_ = 0;
+  readCount_ = 0;
+}
+
+int16_t WfwWriter::DocumentExport() {
+  FilterContext* context = CurrentContext;
+  if (!context || !DocumentFile) return 0;
+  output_ = DocumentFile;
+  ConversionStatus = 0;
+  ExportReaderAttach(this);
+
+  int16_t result = WriterInit();
+  bool cancelled = false;
+  const uint64_t count = context->recordCount;
+  for (uint64_t done = 0; result == 0 && done < count; ++done) {
+    const uint64_t index = static_cast<uint64_t>(context->firstRecord) + done;
+    if (index > UINT32_MAX) break;
+    if (context->progressProc) {
+      const auto percent = static_cast<int16_t>(done * kPercentAll / count);
+      if (context->progressProc(context->callbackData, percent, static_cast<uint32_t>(done)) !=
+          0) {
+        cancelled = true;
+        break;
+      }
+    }
+    RecordExport(static_cast<uint32_t>(index));
+    if (ConversionStatus != 0) result = ConversionStatus;
+  }
+
+  if (result == 0 && !cancelled) {
+    FileBuild();
+    if (ConversionStatus != 0) result = ConversionStatus;
+  }
+  WriterClose();
+  if (ConversionStatus != 0 && result == 0) result = ConversionStatus;
+  // A cancelled export builds no document: the empty file it created goes.
+  if (cancelled && result == 0) ExportOutputDiscard();
+  ExportReaderAttach(nullptr);
+  output_ = nullptr;
+  return result;
+}
+
+int16_t WfwDocumentExport() {
+  auto writer = std::make_unique<WfwWriter>();
+  return writer->DocumentExport();
+}
+
+}  // namespace lore
