@@ -95,21 +95,23 @@ int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lor
   bool empty = false;
   int16_t status = bank->EmptyCheck(empty);
   if (status != kStatusOk) return status;
-  // Several hosts may start on one new file at once: the first to hold its
-  // write lock writes the schema, the others find it written.
-  const bool locked = empty;
-  if (locked) {
-    if (!bank->db_.Exec("BEGIN IMMEDIATE")) return bank->Failed();
-    status = bank->EmptyCheck(empty);
-    if (status == kStatusOk && empty && !bank->db_.Exec(kNewFilePragmas)) status = bank->Failed();
+  if (empty) {
+    // Several hosts may start on one new file at once: the first to hold
+    // its write lock writes the schema, the others find it written. (The
+    // journal and sync settings cannot change inside a transaction.)
+    if (!bank->db_.Exec(kNewFilePragmas) || !bank->db_.Exec("BEGIN IMMEDIATE")) {
+      return bank->Failed();
+    }
+    status = bank->BlankCheck(empty);
+    if (status == kStatusOk && empty) status = bank->CreateSchema(true);
+    if (status == kStatusOk && empty && !bank->db_.Exec("COMMIT")) status = bank->Failed();
+    if (status != kStatusOk || !empty) bank->db_.Exec("ROLLBACK");
+    if (status != kStatusOk) return status;
   }
-  if (status == kStatusOk) status = bank->CreateSchema(locked);
-  if (locked) {
-    if (status == kStatusOk && !bank->db_.Exec("COMMIT")) status = bank->Failed();
-    if (status != kStatusOk) bank->db_.Exec("ROLLBACK");
-  }
-  if (status != kStatusOk) return status;
   if (!bank->db_.Exec(empty ? kNewFileCommitPragmas : kJournalPragmas)) return bank->Failed();
+  // A file that another host made first is completed like any other.
+  if (!empty) status = bank->CreateSchema(false);
+  if (status != kStatusOk) return status;
   bank->fresh_ = empty;
   if (empty) {
     Statement version = bank->db_.Use("PRAGMA data_version");
@@ -124,6 +126,16 @@ int16_t Lorebank::EmptyCheck(bool& empty) {
   Statement pages = db_.Use("PRAGMA page_count");
   if (!pages.Row()) return Failed();
   empty = pages.Int(0) == 0;
+  return kStatusOk;
+}
+
+int16_t Lorebank::BlankCheck(bool& blank) {
+  // Inside a write transaction a new file counts a page already.
+  Statement state = db_.Use(
+      "SELECT (SELECT count(*) FROM sqlite_master),"
+      " (SELECT application_id FROM pragma_application_id)");
+  if (!state.Row()) return Failed();
+  blank = state.Int(0) == 0 && state.Int(1) == 0;
   return kStatusOk;
 }
 
@@ -179,30 +191,33 @@ int16_t Lorebank::Begin() {
   // The write lock is taken at the start: a transaction that began as a
   // reader could not become a writer while another host holds the lock. (A
   // file that can only be read is only read.)
-  if (!db_.Exec(db_.ReadOnly() ? "BEGIN" : "BEGIN IMMEDIATE")) return Failed();
+  const char* begin = db_.ReadOnly() ? "BEGIN" : "BEGIN IMMEDIATE";
+  if (!db_.Exec(begin)) return Failed();
+  if (fresh_) {
+    bool same = false;
+    int16_t status = FreshCheck(same);
+    if (status == kStatusOk && !same) {
+      // Another host has committed into the new file since its schema was
+      // written: the file holds data, so its transactions get their journal
+      // on disk (which cannot change inside one).
+      fresh_ = false;
+      db_.Exec("ROLLBACK");
+      if (!db_.Exec(kJournalPragmas) || !db_.Exec(begin)) return Failed();
+    } else if (status != kStatusOk) {
+      db_.Exec("ROLLBACK");
+      return status;
+    }
+  }
   inTransaction_ = true;
   CacheDrop();
-  const int16_t status = fresh_ ? FreshCheck() : kStatusOk;
-  if (status != kStatusOk) {
-    db_.Exec("ROLLBACK");
-    inTransaction_ = false;
-  }
-  return status;
+  return kStatusOk;
 }
 
-int16_t Lorebank::FreshCheck() {
-  int64_t version = 0;
-  {
-    Statement current = db_.Use("PRAGMA data_version");
-    if (!current.Row()) return Failed();
-    version = current.Int(0);
-  }
-  if (version == freshVersion_) return kStatusOk;
-  // Another host has committed into the new file since its schema was
-  // written: the file holds data, so this transaction gets its journal on
-  // disk (the change still applies before the first write).
-  fresh_ = false;
-  return db_.Exec(kJournalPragmas) ? kStatusOk : Failed();
+int16_t Lorebank::FreshCheck(bool& same) {
+  Statement current = db_.Use("PRAGMA data_version");
+  if (!current.Row()) return Failed();
+  same = current.Int(0) == freshVersion_;
+  return kStatusOk;
 }
 
 int16_t Lorebank::CacheFlush() {

@@ -114,6 +114,8 @@ class Lorebank {
   int16_t CreateSchema(bool locked);
   // The database holds no page yet (a new file).
   int16_t EmptyCheck(bool& empty);
+  // Inside a write transaction: nothing has been written into the database.
+  int16_t BlankCheck(bool& blank);
   // kStatusBusy when the last call failed on another host's lock, else
   // kStatusStorage.
   int16_t Failed() const { return db_.Busy() ? kStatusBusy : kStatusStorage; }
@@ -161,9 +163,9 @@ class Lorebank {
   // After the first commit into a lorebank created by this open: makes the
   // new file's directory entry durable and puts the rollback journal back.
   int16_t FreshBankSettle();
-  // Inside Begin's lock: a new file that another host has committed into
-  // since is no longer treated as new.
-  int16_t FreshCheck();
+  // Inside Begin's lock: `same` is false when another host has committed
+  // into the new file since its schema was written.
+  int16_t FreshCheck(bool& same);
 
   Database db_;
   bool inTransaction_ = false;
