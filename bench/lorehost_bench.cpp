@@ -133,7 +133,7 @@ Imported EngineImport(lore::host::HostEngine& engine, lore::host::FilterLibrary&
 
 // The same rows with bare statements, into a new file of the same schema
 // (made by the engine beforehand, outside the timed span) with the pragmas
-// the engine uses for a new file.
+// the engine uses for a new file and the same page cache (1 MB).
 double BareInsert(lore::host::HostEngine& engine, const std::vector<lore::host::RecordView>& rows,
                   size_t count, const fs::path& bank) {
   fs::remove(bank);
@@ -144,8 +144,10 @@ double BareInsert(lore::host::HostEngine& engine, const std::vector<lore::host::
   sqlite3* db = nullptr;
   sqlite3_open_v2(bank.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                   nullptr);
-  sqlite3_exec(db, "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
-               nullptr);
+  sqlite3_exec(db,
+               "PRAGMA cache_size = -1024; PRAGMA journal_mode = MEMORY;"
+               " PRAGMA synchronous = NORMAL;",
+               nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO records(pos, name, level, text) VALUES(?1, ?2, ?3, ?4)",
                      -1, &insert, nullptr);

@@ -36,13 +36,13 @@ bool BankClaim::Take(const std::string& path, bool create) {
     if (create) {
       fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       created_ = fd >= 0;
+      if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0 && (!create || errno == EEXIST)) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      if (create && errno == ENOENT) continue;  // removed between the two opens
-      std::fprintf(stderr, "lorehost: cannot open the lorebank %s: %s\n", path.c_str(),
-                   std::strerror(errno));
-      return false;
+      fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      // Removed between the two opens: made afresh.
+      if (fd < 0 && create && errno == ENOENT) continue;
+      if (fd < 0) break;
     }
     // A host that is removing the file holds it exclusively for a moment.
     while (flock(fd, LOCK_SH) != 0 && errno == EINTR) {
@@ -52,9 +52,11 @@ bool BankClaim::Take(const std::string& path, bool create) {
       return true;
     }
     close(fd);  // removed meanwhile: the name is looked up again
+    errno = ENOENT;
     if (!create) break;
   }
-  std::fprintf(stderr, "lorehost: cannot hold the lorebank %s\n", path.c_str());
+  std::fprintf(stderr, "lorehost: cannot open the lorebank %s: %s\n", path.c_str(),
+               std::strerror(errno));
   return false;
 }
 

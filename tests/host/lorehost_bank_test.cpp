@@ -93,6 +93,8 @@ TEST(LorehostBank, NoCallThatMadeNothingLeavesALorebankFile) {
       {"missing source", {"import", kFilter, Temp("missing.txt"), bank}, 1, "no such file"},
       {"folder as source", {"import", kFilter, ::testing::TempDir(), bank}, 1, "cannot read"},
       {"refused import", {"import", kFilter, refused, bank}, 3, "the lorebank is unchanged"},
+      {"missing folder", {"import", kFilter, source, Temp("no-such-folder") + "/x.lbk"}, 70,
+       "cannot open the lorebank"},
       {"failed, partial kept", {"import", "--keep-partial", kFilter, refused, bank}, 3,
        "kept"},
   };
