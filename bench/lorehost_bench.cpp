@@ -10,7 +10,8 @@
 // rows (a record's row with its text, its name in a record list) inserted
 // with bare prepared SQLite statements in one transaction into the same
 // schema; both timed at N records and at one record, so that the slope is
-// the cost of a record; prints both and their ratio.
+// the cost of a record; prints both and their ratio. Each time is the best
+// of several rounds, which a busy machine disturbs least.
 //
 //   lorehost_bench [runs] [records]
 #include <fcntl.h>
@@ -44,6 +45,10 @@ double Seconds(Clock::time_point from) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Best(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
 // Runs argv as a process with its output thrown away; its wall time in
@@ -188,7 +193,7 @@ void PerRecord(const fs::path& dir, int records) {
     std::fprintf(stderr, "the generic import made %zu records\n", made);
     return;
   }
-  constexpr int kRounds = 5;
+  constexpr int kRounds = 9;
   std::vector<double> engineMany, engineOne, bareMany, bareOne;
   for (int round = 0; round < kRounds; ++round) {
     engineMany.push_back(EngineImport(engine, filter, many, bank, false).seconds);
@@ -198,13 +203,13 @@ void PerRecord(const fs::path& dir, int records) {
   }
   fs::remove(bank);
   const double n = static_cast<double>(made - 1);
-  const double enginePer = (Median(engineMany) - Median(engineOne)) / n;
-  const double barePer = (Median(bareMany) - Median(bareOne)) / n;
-  std::printf("cost per record, %zu records, median of %d rounds:\n", made, kRounds);
+  const double enginePer = (Best(engineMany) - Best(engineOne)) / n;
+  const double barePer = (Best(bareMany) - Best(bareOne)) / n;
+  std::printf("cost per record, %zu records, best of %d rounds:\n", made, kRounds);
   std::printf("  generic import through the engine  %7.3f us (whole import %.1f ms)\n",
-              enginePer * 1e6, Median(engineMany) * 1e3);
+              enginePer * 1e6, Best(engineMany) * 1e3);
   std::printf("  bare SQLite inserts                %7.3f us (whole insert %.1f ms)\n",
-              barePer * 1e6, Median(bareMany) * 1e3);
+              barePer * 1e6, Best(bareMany) * 1e3);
   std::printf("  ratio                              %7.2f\n", enginePer / barePer);
 }
 
