@@ -18,6 +18,10 @@ int16_t LegacyDocumentImport() {
   RecordStartHandle();
   if (StopStatus() == 0) State.documentResult = 3;
   while (StopStatus() == 0 && SourceLeft()) {
+    if (!State.skipMode && TextRunAppend() != 0) {
+      State.paragraphStart = false;
+      continue;
+    }
     uint8_t b = ByteRead();
     if (State.skipMode) {
       if (b == kSkipToggle) State.skipMode = false;

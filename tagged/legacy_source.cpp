@@ -1,6 +1,7 @@
 // The 2.x source through its 4096-byte window.
 #include "framework/buffered_file.h"
 #include "framework/filter_context.h"
+#include "framework/output_buffer.h"
 #include "tagged/legacy_state.h"
 
 namespace lore {
@@ -32,6 +33,27 @@ uint8_t BytePeek() {
     InputWindowLoad(&w, w.position);
   }
   return w.data[w.cursor];
+}
+
+uint32_t TextRunAppend() {
+  InputWindow& w = Source.window;
+  if (w.cursor < 0 || w.cursor >= w.size) return 0;
+  const uint32_t at = static_cast<uint32_t>(w.cursor);
+  const uint32_t inWindow = w.size - at;
+  const uint32_t inFile = Source.size - ReadPosition();
+  const uint32_t end = at + (inWindow < inFile ? inWindow : inFile);
+  uint32_t i = at;
+  uint32_t start = at;
+  for (; i < end && w.data[i] >= 32; ++i) {
+    if (w.data[i] != kDelete && w.data[i] != kHardSpace) continue;
+    OutputWrite(w.data + start, static_cast<uint16_t>(i - start));
+    OutputByteWrite(' ');
+    start = i + 1;
+  }
+  OutputWrite(w.data + start, static_cast<uint16_t>(i - start));
+  w.cursor = static_cast<int32_t>(i);
+  w.lookAhead = 0;
+  return i - at;
 }
 
 }  // namespace legacy

@@ -69,6 +69,10 @@ uint32_t ReadPosition();
 bool SourceLeft();
 uint8_t ByteRead();
 uint8_t BytePeek();
+// Appends the text bytes (32 and above) that follow in the window in one
+// go, a 127 or 160 as a blank; the count taken (0 when the next byte is a
+// control byte or the window must move first).
+uint32_t TextRunAppend();
 
 // The stop code of the conversion: the first engine failure or the host's
 // cancel (ConversionStatus); 0 while the import goes on.

@@ -55,6 +55,11 @@ const ByteCase kCases[] = {
      [](const Ids& i) { return std::vector<std::string>{Reference(i, "ref") + "x"}; }},
     {"HardSpaceAndDeleteAreBlanksAndHighBytesStayAsRead", "ref\na\xA0" "b\x7F\x81\xE9",
      [](const Ids& i) { return std::vector<std::string>{Reference(i, "ref") + "a b \x81\xE9"}; }},
+    {"TextAcrossTheWindowsEnd", "ref\n" + Run('a', 3000) + "\xA0" + Run('b', 3000) + "\x7F",
+     [](const Ids& i) {
+       return std::vector<std::string>{Reference(i, "ref") + Run('a', 3000) + " " +
+                                       Run('b', 3000) + " "};
+     }},
     {"BoldThenUnderline", "ref\n\x16" "b\x0e" "BU\x0f" "B\x17n",
      [](const Ids& i) {
        return std::vector<std::string>{Reference(i, "ref") + Style(i.bold) + "b" +
