@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/legacy/legacy_test_support.h"
@@ -136,6 +137,33 @@ TEST_F(LegacyImport, EngineFailuresAnswer2AndACancelKeepsWhatWasMade) {
       EXPECT_NE(std::find(got.messages.begin(), got.messages.end(), c.message), got.messages.end());
     }
   }
+}
+
+TEST_F(LegacyImport, ATextPassMakesNoStylesAndItsTokensNameNone) {
+  host::ImportOptions text;
+  text.passes = {host::kImportLevels, host::kImportText};
+  const Imported got = Import("\x10ref\n\x16" "b\x17\x1fq\x1f", text);
+  EXPECT_EQ(got.result, 0);
+  for (const host::ResourceView& r : got.resources) EXPECT_LT(r.resourceClass, 16) << r.name;
+  ASSERT_EQ(got.records.size(), 2u);
+  EXPECT_EQ(got.records[1].text, Reference(got.ids, "ref") + Style(0) + "b" + Style(0) +
+                                     Bytes({22, 2, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0}) + "q" +
+                                     std::string(1, '\0') + "\xAF" + LinkEnd());
+}
+
+// Progress at each record start: the position read over a hundredth of the
+// file, and the records started before.
+TEST_F(LegacyImport, ProgressCountsRecordsAndHundredthsOfTheFile) {
+  std::ofstream(source_, std::ios::binary)
+      << "\x10" + std::string(499, 'a') + "\x10" + std::string(500, 'b');
+  host::Session bank;
+  ASSERT_EQ(engine_.OpenBank(":memory:", bank), 0);
+  host::ConversionLog log;
+  ASSERT_EQ(host::RunImport(engine_, bank, filter_, source_, host::ImportOptions(), log), 0);
+  engine_.CloseBank(bank);
+  std::vector<std::pair<int, uint32_t>> calls;
+  for (const host::ConversionLog::Progress& p : log.progress) calls.emplace_back(p.percent, p.count);
+  EXPECT_EQ(calls, (std::vector<std::pair<int, uint32_t>>{{0, 0}, {0, 1}, {50, 2}}));
 }
 
 TEST_F(LegacyImport, OneHundredThousandRecordBytesMakeOneRecordEach) {
