@@ -1,5 +1,11 @@
 # Helpers shared by every folder.
 
+# The installed layout: lorehost in bin; the libraries it loads (every
+# filter, the stand-in engine, the object handler) and its default profile
+# in a folder of their own under lib, where lorehost looks first.
+set(LORE_INSTALL_FOLDER lorehost)
+set(LORE_INSTALL_LIBDIR lib/${LORE_INSTALL_FOLDER})
+
 # lore_static_library(<target> [LIBS <dep>...])
 # A subsystem's static library from every .cpp file of the calling folder
 # (sub-folders excluded). Include paths are rooted at the repository.
@@ -47,6 +53,7 @@ function(lore_filter name)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+  install(TARGETS ${name} LIBRARY DESTINATION ${LORE_INSTALL_LIBDIR})
 endfunction()
 
 # lore_gtest(<target> SOURCES <file>... LIBS <lib>... [DEPENDS <target>...])

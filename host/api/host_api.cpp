@@ -1,9 +1,11 @@
 #include "host/api/host_api.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -96,26 +98,78 @@ class ScopedCallbacks {
 
 void LibraryDirectorySet(const std::string& dir) { ChosenLibraryDir() = dir; }
 
-std::string LibraryPath(const std::string& nameOrPath) {
-  if (nameOrPath.find('/') != std::string::npos) return nameOrPath;
-  const std::string file = nameOrPath + ".so";
+namespace {
+
+// Where bare names are looked for, in order.
+std::vector<std::string> LibraryDirectories() {
   std::vector<std::string> dirs;
   if (!ChosenLibraryDir().empty()) dirs.push_back(ChosenLibraryDir());
   if (const char* env = std::getenv("LORE_LIB_DIR")) {
     if (*env != '\0') dirs.push_back(env);
   }
-  dirs.push_back(ProgramLibDir());
+  const std::string programLib = ProgramLibDir();
+  if (!programLib.empty()) {
+#ifdef LORE_HOST_LIB_FOLDER
+    // An installed tree: the libraries in a folder of their own.
+    dirs.push_back(programLib + "/" LORE_HOST_LIB_FOLDER);
+#endif
+    dirs.push_back(programLib);
+  }
 #ifdef LORE_HOST_DEFAULT_LIB_DIR
   dirs.push_back(LORE_HOST_DEFAULT_LIB_DIR);
 #endif
-  for (const std::string& dir : dirs) {
-    if (!dir.empty() && IsFile(dir + "/" + file)) return dir + "/" + file;
+  return dirs;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::string LibraryPath(const std::string& nameOrPath) {
+  if (nameOrPath.find('/') != std::string::npos) return nameOrPath;
+  const std::string file = nameOrPath + ".so";
+  for (const std::string& dir : LibraryDirectories()) {
+    if (IsFile(dir + "/" + file)) return dir + "/" + file;
   }
-  // Not found anywhere: the first candidate, so that the error names it.
+  // Not found anywhere: named in the library folder, so that the error
+  // names where it was looked for.
+  const std::string dir = LibraryDirectory();
+  return dir.empty() ? file : dir + "/" + file;
+}
+
+std::string LibraryDirectory() {
+  const std::vector<std::string> dirs = LibraryDirectories();
   for (const std::string& dir : dirs) {
-    if (!dir.empty()) return dir + "/" + file;
+    if (IsFile(dir + "/loreengine.so")) return dir;
   }
-  return file;
+  for (const std::string& dir : dirs) {
+    if (IsDirectory(dir)) return dir;
+  }
+  return dirs.empty() ? std::string() : dirs.front();
+}
+
+std::vector<std::string> FilterNames(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* folder = opendir(dir.c_str());
+  if (folder == nullptr) return names;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string file = entry->d_name;
+    if (file.size() <= 3 || file.compare(file.size() - 3, 3, ".so") != 0) continue;
+    const std::string path = dir + "/" + file;
+    if (!IsFile(path)) continue;
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (module == nullptr) continue;
+    if (dlsym(module, "FILTERIMPORT") != nullptr || dlsym(module, "FILTEREXPORT") != nullptr) {
+      names.push_back(file.substr(0, file.size() - 3));
+    }
+    dlclose(module);
+  }
+  closedir(folder);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 HostEngine::~HostEngine() {
@@ -311,20 +365,22 @@ int16_t RunExport(HostEngine& engine, const Session& session, FilterLibrary& fil
                   const std::string& output, const ExportOptions& options, ConversionLog& log) {
   const std::string profile =
       options.profile.empty() ? DefaultProfilePath() : options.profile;
-  uint32_t list = 0;
-  int16_t status = engine.ListAllRecords(session, list);
+  // The records are listed inside the transaction: another host's import
+  // cannot change them between the listing and the export.
+  int16_t status = engine.Begin(session);
   if (status != kStatusOk) return status;
-  // Only the number of records is needed here: their names stay in the list.
+  uint32_t list = 0;
+  status = engine.ListAllRecords(session, list);
+  if (status != kStatusOk) {
+    engine.Rollback(session);
+    return status;
+  }
   uint32_t total = 0;
+  // Only the number of records is needed here: their names stay in the list.
   if (engine.api().ListSize(session.host, list, total) != kStatusOk) total = 0;
   uint32_t first = options.first < total ? options.first : total;
   uint32_t count = options.count;
   if (count > total - first) count = total - first;
-  status = engine.Begin(session);
-  if (status != kStatusOk) {
-    engine.api().ListDestroy(session.host, list);
-    return status;
-  }
   int16_t result = filter.Init(engine.path(), session.host);
   if (result == 0) {
     result = filter.Export(session.lorebank, list, first, count, output, options.flags, profile,

@@ -22,9 +22,10 @@
 // Library paths: a bare name such as "ascii" or "loreengine" is looked for
 // as <dir>/<name>.so, where <dir> is the first of these that holds it: the
 // directory given to LibraryDirectorySet, the LORE_LIB_DIR environment
-// variable, ../lib next to the running program (/proc/self/exe), and the
-// build tree's lib folder compiled into this library. A name containing '/'
-// is used as it is.
+// variable, ../lib/lorehost and ../lib next to the running program
+// (/proc/self/exe; the first is the installed layout), and the build tree's
+// lib folder compiled into this library. A name containing '/' is used as
+// it is.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,12 @@ constexpr uint16_t kExportWrite = 0x01;
 void LibraryDirectorySet(const std::string& dir);
 // <dir>/<name>.so for a bare name, the name itself when it holds a '/'.
 std::string LibraryPath(const std::string& nameOrPath);
+// The library folder: the first of the folders above that holds the engine
+// (else the first that exists).
+std::string LibraryDirectory();
+// The bare names of the libraries in `dir` that export FILTERIMPORT or
+// FILTEREXPORT, sorted.
+std::vector<std::string> FilterNames(const std::string& dir);
 
 // One host connection: the host handle and the lorebank handle the engine
 // gave for it.

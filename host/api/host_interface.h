@@ -19,6 +19,10 @@ constexpr const char* kHostInterfaceEntry = "LoreHostInterface";
 struct OpenOptions {
   bool create = true;          // create the lorebank file when it does not exist
   bool securityRight = true;   // the connection may define users and groups
+  // How long a lorebank that another host holds is waited for, each time
+  // its lock is needed (milliseconds); negative: as long as it takes. What
+  // is still busy then answers kStatusBusy.
+  int32_t waitMs = -1;
 };
 
 class HostInterface {

@@ -24,6 +24,7 @@ constexpr int16_t kStatusNoConnection = -27;   // unknown host handle
 constexpr int16_t kStatusBadHeader = -29;      // wrong header constant or size
 constexpr int16_t kStatusUnsupported = -31;    // a request this engine does not serve
 constexpr int16_t kStatusStorage = -40;        // the database failed
+constexpr int16_t kStatusBusy = -41;           // another host kept the lorebank locked
 constexpr int16_t kStatusRefused = -126;       // refused (wrong mode, busy)
 
 // Limits of what the engine stores and writes back.

@@ -68,7 +68,7 @@ int16_t Engine::Open(const std::string& path, const OpenOptions& options, uint32
     }
     if (bank == nullptr) {
       std::unique_ptr<Lorebank> store;
-      int16_t status = Lorebank::Open(path, options.create, store);
+      int16_t status = Lorebank::Open(path, options.create, store, options.waitMs);
       if (status != kStatusOk) return status;
       uint32_t handle = HandleNew();
       Bank& fresh = banks_[handle];

@@ -12,9 +12,29 @@ constexpr const char* kScratchSetUp =
     "PRAGMA journal_mode = OFF;"
     "PRAGMA synchronous = OFF;"
     "PRAGMA cache_size = -256;"
-    "CREATE TABLE names(list INTEGER NOT NULL, seq INTEGER NOT NULL, name TEXT NOT NULL,"
+    "CREATE TABLE blocks(list INTEGER NOT NULL, seq INTEGER NOT NULL, names BLOB NOT NULL,"
     "  PRIMARY KEY(list, seq)) WITHOUT ROWID;"
     "BEGIN;";
+
+// A block's names, each ended by a NUL (record names hold none).
+std::string BlockJoin(const std::vector<std::string>& names) {
+  std::string bytes;
+  for (const std::string& name : names) {
+    bytes += name;
+    bytes += '\0';
+  }
+  return bytes;
+}
+
+void BlockSplit(const std::string& bytes, std::vector<std::string>& names) {
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\0', start);
+    if (end == std::string::npos) end = bytes.size();
+    names.emplace_back(bytes, start, end - start);
+    start = end + 1;
+  }
+}
 
 }  // namespace
 
@@ -44,18 +64,43 @@ int16_t RecordLists::Add(uint32_t list, const std::string& name) {
     l.names.push_back(name);
     return kStatusOk;
   }
+  l.pending.push_back(name);
+  if (l.pending.size() < kNamesPerBlock) return kStatusOk;
+  const int16_t status = BlockStore(list, l);
+  // A block that cannot be stored is not kept either: the list ends before it.
+  if (status != kStatusOk) l.pending.clear();
+  return status;
+}
+
+int16_t RecordLists::BlockStore(uint32_t list, List& l) {
   if (!ScratchOpen()) return kStatusStorage;
-  Statement add = scratch_.Use("INSERT INTO names(list, seq, name) VALUES(?1, ?2, ?3)");
-  if (!add.Bind(1, list).Bind(2, static_cast<int64_t>(l.spilled)).Bind(3, name).Run()) {
+  Statement add = scratch_.Use("INSERT INTO blocks(list, seq, names) VALUES(?1, ?2, ?3)");
+  const int64_t block = static_cast<int64_t>(l.spilled / kNamesPerBlock);
+  if (!add.Bind(1, list).Bind(2, block).BindBlob(3, BlockJoin(l.pending)).Run()) {
     return kStatusStorage;
   }
-  ++l.spilled;
+  l.spilled += l.pending.size();
+  l.pending.clear();
   return kStatusOk;
+}
+
+int16_t RecordLists::BlockLoad(uint32_t list, size_t block) {
+  if (list == loadedList_ && block == loadedBlock_ && !loaded_.empty()) return kStatusOk;
+  loaded_.clear();
+  Statement get = scratch_.Use("SELECT names FROM blocks WHERE list = ?1 AND seq = ?2");
+  get.Bind(1, list).Bind(2, static_cast<int64_t>(block));
+  if (!get.Row()) return kStatusStorage;
+  BlockSplit(get.Blob(0), loaded_);
+  loadedList_ = list;
+  loadedBlock_ = block;
+  return loaded_.size() == kNamesPerBlock ? kStatusOk : kStatusStorage;
 }
 
 size_t RecordLists::Size(uint32_t list) const {
   auto it = lists_.find(list);
-  return it == lists_.end() ? 0 : it->second.names.size() + it->second.spilled;
+  if (it == lists_.end()) return 0;
+  const List& l = it->second;
+  return l.names.size() + l.spilled + l.pending.size();
 }
 
 int16_t RecordLists::NameAt(uint32_t list, size_t index, std::string& name) {
@@ -66,36 +111,45 @@ int16_t RecordLists::NameAt(uint32_t list, size_t index, std::string& name) {
     name = l.names[index];
     return kStatusOk;
   }
-  const size_t seq = index - l.names.size();
-  if (seq >= l.spilled) return kStatusNoSuchHandle;
-  Statement get = scratch_.Use("SELECT name FROM names WHERE list = ?1 AND seq = ?2");
-  get.Bind(1, list).Bind(2, static_cast<int64_t>(seq));
-  if (!get.Row()) return kStatusStorage;
-  name = get.Text(0);
+  size_t seq = index - l.names.size();
+  if (seq < l.spilled) {
+    const int16_t status = BlockLoad(list, seq / kNamesPerBlock);
+    if (status != kStatusOk) return status;
+    name = loaded_[seq % kNamesPerBlock];
+    return kStatusOk;
+  }
+  seq -= l.spilled;
+  if (seq >= l.pending.size()) return kStatusNoSuchHandle;
+  name = l.pending[seq];
   return kStatusOk;
 }
 
 int16_t RecordLists::Names(uint32_t list, std::vector<std::string>& names) {
   auto it = lists_.find(list);
   if (it == lists_.end()) return kStatusNoSuchHandle;
+  const List& l = it->second;
   // Sized once: the caller asked for every name, but not for twice as many.
   names.clear();
-  names.reserve(it->second.names.size() + it->second.spilled);
-  names.insert(names.end(), it->second.names.begin(), it->second.names.end());
-  if (it->second.spilled == 0) return kStatusOk;
-  Statement all = scratch_.Use("SELECT name FROM names WHERE list = ?1 ORDER BY seq");
-  all.Bind(1, list);
-  while (all.Row()) names.push_back(all.Text(0));
-  return all.failed() ? kStatusStorage : kStatusOk;
+  names.reserve(l.names.size() + l.spilled + l.pending.size());
+  names.insert(names.end(), l.names.begin(), l.names.end());
+  if (l.spilled != 0) {
+    Statement all = scratch_.Use("SELECT names FROM blocks WHERE list = ?1 ORDER BY seq");
+    all.Bind(1, list);
+    while (all.Row()) BlockSplit(all.Blob(0), names);
+    if (all.failed()) return kStatusStorage;
+  }
+  names.insert(names.end(), l.pending.begin(), l.pending.end());
+  return kStatusOk;
 }
 
 void RecordLists::Destroy(uint32_t list) {
   auto it = lists_.find(list);
   if (it == lists_.end()) return;
   if (it->second.spilled != 0) {
-    Statement drop = scratch_.Use("DELETE FROM names WHERE list = ?1");
+    Statement drop = scratch_.Use("DELETE FROM blocks WHERE list = ?1");
     drop.Bind(1, list).Run();
   }
+  if (list == loadedList_) loaded_.clear();
   lists_.erase(it);
 }
 

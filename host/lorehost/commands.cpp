@@ -1,14 +1,18 @@
 #include "host/lorehost/commands.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "host/api/bank_listing.h"
 #include "host/api/host_api.h"
+#include "host/lorehost/bank_claim.h"
 
 namespace lore::host {
 namespace {
@@ -78,12 +82,35 @@ bool EngineLoad(HostEngine& engine) {
   return false;
 }
 
-bool FilterLoad(FilterLibrary& filter, const std::string& name) {
+// A name that is not a library of the library folder is answered with the
+// filters that are there, rather than with the loader's words.
+bool FilterMissing(const std::string& name) {
+  if (name.find('/') != std::string::npos || Exists(LibraryPath(name))) return false;
+  const std::string dir = LibraryDirectory();
+  std::string known;
+  for (const std::string& filter : FilterNames(dir)) known += (known.empty() ? "" : ", ") + filter;
+  std::fprintf(stderr, "lorehost: no filter named %s; the filters in %s are: %s\n", name.c_str(),
+               dir.c_str(), known.empty() ? "(none)" : known.c_str());
+  return true;
+}
+
+// Loads a filter that can import (or export); 0, else the exit status.
+int FilterLoad(FilterLibrary& filter, const std::string& name, bool import) {
+  if (FilterMissing(name)) return kExitNoLibrary;
   std::string error;
   filter.KeepUntilExit();
-  if (filter.Load(name, &error)) return true;
-  std::fprintf(stderr, "lorehost: %s\n", error.c_str());
-  return false;
+  if (!filter.Load(name, &error)) {
+    std::fprintf(stderr, "lorehost: %s\n", error.c_str());
+    return kExitNoLibrary;
+  }
+  if (import ? filter.canImport() : filter.canExport()) return 0;
+  std::fprintf(stderr, "lorehost: %s has no %s\n", name.c_str(), import ? "import" : "export");
+  return kExitUsage;
+}
+
+int Busy(const std::string& bank) {
+  std::fprintf(stderr, "lorehost: the lorebank is busy: %s\n", bank.c_str());
+  return kExitBusy;
 }
 
 void ReportOpenHandles(HostEngine& engine, const Session& session, const std::string& filter) {
@@ -99,14 +126,9 @@ int ExitFor(int16_t result) {
   return result != 0 && low == 0 ? 1 : low;
 }
 
-int Import(HostEngine& engine, const Session& session, const std::string& filterName,
-           const std::string& source, const HostOptions& options) {
-  FilterLibrary filter;
-  if (!FilterLoad(filter, filterName)) return kExitNoLibrary;
-  if (!filter.canImport()) {
-    std::fprintf(stderr, "lorehost: %s has no import\n", filterName.c_str());
-    return kExitUsage;
-  }
+int Import(HostEngine& engine, const Session& session, FilterLibrary& filter,
+           const std::string& filterName, const std::string& source, const std::string& bank,
+           const HostOptions& options) {
   ProgressBar bar(!options.quiet);
   ImportOptions import;
   import.passes = options.passes;
@@ -120,6 +142,7 @@ int Import(HostEngine& engine, const Session& session, const std::string& filter
   int16_t result = RunImport(engine, session, filter, source, import, log, nullptr, &made);
   bar.Finish();
   ReportOpenHandles(engine, session, filterName);
+  if (result == kStatusBusy) return Busy(bank);
   if (result != 0) {
     std::fprintf(stderr, "lorehost: %s import of %s failed with %d; %s\n", filterName.c_str(),
                  source.c_str(), result,
@@ -131,14 +154,9 @@ int Import(HostEngine& engine, const Session& session, const std::string& filter
   return 0;
 }
 
-int Export(HostEngine& engine, const Session& session, const std::string& filterName,
-           const std::string& output, const HostOptions& options) {
-  FilterLibrary filter;
-  if (!FilterLoad(filter, filterName)) return kExitNoLibrary;
-  if (!filter.canExport()) {
-    std::fprintf(stderr, "lorehost: %s has no export\n", filterName.c_str());
-    return kExitUsage;
-  }
+int Export(HostEngine& engine, const Session& session, FilterLibrary& filter,
+           const std::string& filterName, const std::string& output, const std::string& bank,
+           const HostOptions& options) {
   if (options.force && Exists(output) && std::remove(output.c_str()) != 0) {
     std::fprintf(stderr, "lorehost: cannot replace %s\n", output.c_str());
     return kExitFailed;
@@ -154,6 +172,7 @@ int Export(HostEngine& engine, const Session& session, const std::string& filter
   int16_t result = RunExport(engine, session, filter, output, exporting, log);
   bar.Finish();
   ReportOpenHandles(engine, session, filterName);
+  if (result == kStatusBusy) return Busy(bank);
   if (result != 0) {
     std::fprintf(stderr, "lorehost: %s export to %s failed with %d%s\n", filterName.c_str(),
                  output.c_str(), result, result == -101 ? " (the output exists or cannot be made)" : "");
@@ -162,11 +181,14 @@ int Export(HostEngine& engine, const Session& session, const std::string& filter
   return 0;
 }
 
-int OpenBank(HostEngine& engine, const std::string& path, bool create, Session& session) {
+int OpenBank(HostEngine& engine, const std::string& path, bool create, int32_t waitMs,
+             Session& session) {
   OpenOptions open;
   open.create = create;
+  open.waitMs = waitMs;
   int16_t status = engine.OpenBank(path, session, open);
   if (status == kStatusOk) return 0;
+  if (status == kStatusBusy) return Busy(path);
   std::fprintf(stderr, "lorehost: cannot open the lorebank %s (status %d)\n", path.c_str(),
                status);
   return kExitFailed;
@@ -186,37 +208,89 @@ std::string FilterForExtension(const std::string& path, bool import) {
   return "";
 }
 
-// A missing source would only make the filter answer 1, after the lorebank
-// file was made: it is reported first.
-bool SourceExists(const std::string& source) {
-  if (Exists(source)) return true;
-  std::fprintf(stderr, "lorehost: no such file %s\n", source.c_str());
+// A source that cannot be read would only make the filter answer 1, after
+// the lorebank file was made: it is reported first.
+bool SourceReadable(const std::string& source) {
+  const int fd = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  const bool file = fd >= 0 && fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  const int error = fd < 0 ? errno : EISDIR;
+  if (fd >= 0) close(fd);
+  if (file) return true;
+  if (error == ENOENT) {
+    std::fprintf(stderr, "lorehost: no such file %s\n", source.c_str());
+  } else {
+    std::fprintf(stderr, "lorehost: cannot read %s: %s\n", source.c_str(), std::strerror(error));
+  }
   return false;
 }
 
+// A lorebank that this call made and that holds nothing: a new file that no
+// record, level, definition, resource, title, counter or user went into.
+bool HoldsNothing(HostEngine& engine, const Session& session) {
+  HostInterface& api = engine.api();
+  std::vector<std::string> names;
+  std::vector<LevelView> levels;
+  std::vector<DefinitionView> definitions;
+  std::vector<ResourceView> resources;
+  std::vector<CounterView> counters;
+  std::vector<AccessView> access;
+  std::string title;
+  return api.RecordNames(session.host, names) == kStatusOk && names.empty() &&
+         api.Levels(session.host, levels) == kStatusOk && levels.empty() &&
+         api.Definitions(session.host, definitions) == kStatusOk && definitions.empty() &&
+         api.Resources(session.host, 0, resources) == kStatusOk && resources.empty() &&
+         api.Title(session.host, title) == kStatusOk && title.empty() &&
+         api.Counters(session.host, counters) == kStatusOk && counters.empty() &&
+         api.Access(session.host, access) == kStatusOk && access.empty();
+}
+
 int CommandImport(const HostOptions& options) {
-  const std::string& filter = options.operands[0];
+  const std::string& filterName = options.operands[0];
   const std::string& source = options.operands[1];
   const std::string& bankPath = options.operands[2];
-  if (!SourceExists(source)) return 1;
+  // Everything that can fail before the conversion is tried before the
+  // lorebank file is made.
+  if (!SourceReadable(source)) return 1;
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
+  FilterLibrary filter;
+  if (int failed = FilterLoad(filter, filterName, true)) return failed;
+  BankClaim claim;
+  if (!claim.Take(bankPath, true)) return kExitFailed;
   Session session;
-  if (int failed = OpenBank(engine, bankPath, true, session)) return failed;
-  int status = Import(engine, session, filter, source, options);
+  int status = OpenBank(engine, bankPath, true, options.waitMs, session);
+  if (status != 0) {
+    // Not opened: a file this call made is still empty, unless another host
+    // has it (and then it is that host's).
+    struct stat st;
+    if (claim.created() && claim.Alone() && stat(bankPath.c_str(), &st) == 0 && st.st_size == 0)
+      claim.Remove();
+    return status;
+  }
+  status = Import(engine, session, filter, filterName, source, bankPath, options);
+  // A file this call made, that the failed conversion left empty and that no
+  // other host holds, is removed again.
+  const bool remove = status != 0 && claim.created() && claim.Alone() &&
+                      HoldsNothing(engine, session);
   if (engine.CloseBank(session) != kStatusOk && status == 0) status = kExitFailed;
+  if (remove) claim.Remove();
   return status;
 }
 
 int CommandExport(const HostOptions& options) {
-  const std::string& filter = options.operands[0];
+  const std::string& filterName = options.operands[0];
   const std::string& bankPath = options.operands[1];
   const std::string& output = options.operands[2];
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
+  FilterLibrary filter;
+  if (int failed = FilterLoad(filter, filterName, false)) return failed;
+  BankClaim claim;
+  if (!claim.Take(bankPath, false)) return kExitFailed;
   Session session;
-  if (int failed = OpenBank(engine, bankPath, false, session)) return failed;
-  int status = Export(engine, session, filter, output, options);
+  if (int failed = OpenBank(engine, bankPath, false, options.waitMs, session)) return failed;
+  int status = Export(engine, session, filter, filterName, output, bankPath, options);
   engine.CloseBank(session);
   return status;
 }
@@ -238,13 +312,18 @@ int CommandConvert(const HostOptions& options) {
                  output.c_str());
     return kExitUsage;
   }
-  if (!SourceExists(source)) return 1;
+  if (!SourceReadable(source)) return 1;
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
+  FilterLibrary importer;
+  if (int failed = FilterLoad(importer, from, true)) return failed;
+  FilterLibrary exporter;
+  if (int failed = FilterLoad(exporter, to, false)) return failed;
   Session session;
-  if (int failed = OpenBank(engine, ":memory:", true, session)) return failed;
-  int status = Import(engine, session, from, source, options);
-  if (status == 0) status = Export(engine, session, to, output, options);
+  const std::string memory = ":memory:";
+  if (int failed = OpenBank(engine, memory, true, options.waitMs, session)) return failed;
+  int status = Import(engine, session, importer, from, source, memory, options);
+  if (status == 0) status = Export(engine, session, exporter, to, output, memory, options);
   engine.CloseBank(session);
   return status;
 }
@@ -257,9 +336,22 @@ int CommandDump(const HostOptions& options) {
   }
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
+  BankClaim claim;
+  if (!claim.Take(bankPath, false)) return kExitFailed;
   Session session;
-  if (int failed = OpenBank(engine, bankPath, false, session)) return failed;
+  if (int failed = OpenBank(engine, bankPath, false, options.waitMs, session)) return failed;
+  // One transaction: the listing shows the lorebank between two
+  // conversions, never part-way through one.
+  int16_t status = engine.Begin(session);
+  if (status != kStatusOk) {
+    engine.CloseBank(session);
+    if (status == kStatusBusy) return Busy(bankPath);
+    std::fprintf(stderr, "lorehost: cannot read the lorebank %s (status %d)\n", bankPath.c_str(),
+                 status);
+    return kExitFailed;
+  }
   std::string listing = BankListing(engine, session);
+  engine.Rollback(session);
   std::fwrite(listing.data(), 1, listing.size(), stdout);
   engine.CloseBank(session);
   return 0;

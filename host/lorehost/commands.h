@@ -11,6 +11,7 @@ namespace lore::host {
 constexpr int kExitUsage = 64;     // bad command line
 constexpr int kExitNoLibrary = 69; // engine or filter library missing
 constexpr int kExitFailed = 70;    // the lorebank could not be opened or stored
+constexpr int kExitBusy = 75;      // another host kept the lorebank locked (--wait)
 
 struct HostOptions {
   std::string command;
@@ -24,6 +25,7 @@ struct HostOptions {
   uint32_t first = 0;            // export: first record index
   uint32_t count = 0xFFFFFFFFu;  // export: number of records (all)
   uint16_t exportFlags = 0x01;   // export: bit 0 asks for the output file
+  int32_t waitMs = -1;           // how long a busy lorebank is waited for (-1: always)
   bool force = false;            // export: replace an existing output file
   bool keepPartial = false;      // import: keep what a failed import made
   bool quiet = false;            // no progress bar

@@ -38,12 +38,15 @@ constexpr const char* kUsage =
     "                    lib/loreobj.so, naming it the object handler for\n"
     "                    Bitmap and Metafile)\n"
     "  --lib-dir DIR     where filters and the engine are (default: the\n"
-    "                    LORE_LIB_DIR variable, else ../lib next to this program)\n"
+    "                    LORE_LIB_DIR variable, else ../lib/lorehost or ../lib\n"
+    "                    next to this program)\n"
+    "  --wait SECONDS    how long a lorebank that another lorehost is using is\n"
+    "                    waited for (default: as long as it takes)\n"
     "  --quiet           no progress bar\n"
     "FILTER is a deliverable name (ascii, perfectin, ...) or a library path.\n"
     "Exit status: 0 on success, else the filter's result (its low byte),\n"
     "64 for a bad command line, 69 for a missing library, 70 when the\n"
-    "lorebank cannot be opened or stored.\n";
+    "lorebank cannot be opened or stored, 75 when it stayed busy.\n";
 
 bool ParseNumber(const char* text, uint32_t& out) {
   if (text == nullptr || *text == '\0') return false;
@@ -126,6 +129,11 @@ int main(int argc, char** argv) {
         if (number > 0xFFFF) return Usage("bad --flags");
         options.exportFlags = static_cast<uint16_t>(number);
       }
+    } else if (arg == "--wait") {
+      const char* v = value("--wait");
+      constexpr uint32_t kMaxSeconds = 0x7FFFFFFF / 1000;
+      if (!ParseNumber(v, number) || number > kMaxSeconds) return Usage("bad --wait");
+      options.waitMs = static_cast<int32_t>(number * 1000);
     } else if (arg == "--keep-partial") {
       options.keepPartial = true;
     } else if (arg == "--force") {

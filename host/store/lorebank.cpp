@@ -85,23 +85,57 @@ static_assert(kSchemaVersion == 2, "the pragma states the same version");
 
 }  // namespace
 
-int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out) {
+int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out,
+                       int32_t waitMs) {
   out.reset();
   std::unique_ptr<Lorebank> bank(new Lorebank());
   if (!bank->db_.Open(path, create)) return kStatusStorage;
-  if (!bank->db_.Exec(kPragmas)) return kStatusStorage;
+  bank->db_.WaitSet(waitMs);
+  if (!bank->db_.Exec(kPragmas)) return bank->Failed();
   bool empty = false;
-  {
-    Statement pages = bank->db_.Use("PRAGMA page_count");
-    if (!pages.Row()) return kStatusStorage;
-    empty = pages.Int(0) == 0;
-  }
-  if (empty && !bank->db_.Exec(kNewFilePragmas)) return kStatusStorage;
-  int16_t status = bank->CreateSchema();
+  int16_t status = bank->EmptyCheck(empty);
   if (status != kStatusOk) return status;
-  if (!bank->db_.Exec(empty ? kNewFileCommitPragmas : kJournalPragmas)) return kStatusStorage;
+  if (empty) {
+    // Several hosts may start on one new file at once: the first to hold
+    // its write lock writes the schema, the others find it written. (The
+    // journal and sync settings cannot change inside a transaction.)
+    if (!bank->db_.Exec(kNewFilePragmas) || !bank->db_.Exec("BEGIN IMMEDIATE")) {
+      return bank->Failed();
+    }
+    status = bank->BlankCheck(empty);
+    if (status == kStatusOk && empty) status = bank->CreateSchema(true);
+    if (status == kStatusOk && empty && !bank->db_.Exec("COMMIT")) status = bank->Failed();
+    if (status != kStatusOk || !empty) bank->db_.Exec("ROLLBACK");
+    if (status != kStatusOk) return status;
+  }
+  if (!bank->db_.Exec(empty ? kNewFileCommitPragmas : kJournalPragmas)) return bank->Failed();
+  // A file that another host made first is completed like any other.
+  if (!empty) status = bank->CreateSchema(false);
+  if (status != kStatusOk) return status;
   bank->fresh_ = empty;
+  if (empty) {
+    Statement version = bank->db_.Use("PRAGMA data_version");
+    if (!version.Row()) return bank->Failed();
+    bank->freshVersion_ = version.Int(0);
+  }
   out = std::move(bank);
+  return kStatusOk;
+}
+
+int16_t Lorebank::EmptyCheck(bool& empty) {
+  Statement pages = db_.Use("PRAGMA page_count");
+  if (!pages.Row()) return Failed();
+  empty = pages.Int(0) == 0;
+  return kStatusOk;
+}
+
+int16_t Lorebank::BlankCheck(bool& blank) {
+  // Inside a write transaction a new file counts a page already.
+  Statement state = db_.Use(
+      "SELECT (SELECT count(*) FROM sqlite_master),"
+      " (SELECT application_id FROM pragma_application_id)");
+  if (!state.Row()) return Failed();
+  blank = state.Int(0) == 0 && state.Int(1) == 0;
   return kStatusOk;
 }
 
@@ -124,7 +158,7 @@ int16_t Lorebank::FreshBankSettle() {
   return db_.Exec(kJournalPragmas) ? kStatusOk : kStatusStorage;
 }
 
-int16_t Lorebank::CreateSchema() {
+int16_t Lorebank::CreateSchema(bool locked) {
   // A database that is not a lorebank (another program's, or a file named
   // by mistake) is refused before anything is written into it.
   int64_t application = 0, version = 0, objects = 0;
@@ -133,7 +167,7 @@ int16_t Lorebank::CreateSchema() {
         "SELECT (SELECT application_id FROM pragma_application_id),"
         " (SELECT user_version FROM pragma_user_version),"
         " (SELECT count(*) FROM sqlite_master)");
-    if (!state.Row()) return kStatusStorage;
+    if (!state.Row()) return Failed();
     application = state.Int(0);
     version = state.Int(1);
     objects = state.Int(2);
@@ -142,19 +176,47 @@ int16_t Lorebank::CreateSchema() {
   if (application == kApplicationId && version == kSchemaVersion) return kStatusOk;
   // The whole schema in one transaction: a new lorebank is written (and
   // synced) once, not once per table. An older lorebank gains what is new.
-  if (!db_.Exec("BEGIN")) return kStatusStorage;
+  if (!locked && !db_.Exec("BEGIN IMMEDIATE")) return Failed();
   bool ok = application == kApplicationId || db_.Exec(kApplicationPragma);
   ok = ok && db_.Exec(kSchema) && db_.Exec(kSchemaVersionPragma);
+  if (locked && ok) return kStatusOk;
   if (ok && db_.Exec("COMMIT")) return kStatusOk;
-  db_.Exec("ROLLBACK");
-  return kStatusStorage;
+  const int16_t status = Failed();
+  if (!locked) db_.Exec("ROLLBACK");
+  return status;
 }
 
 int16_t Lorebank::Begin() {
   if (inTransaction_) return kStatusRefused;
-  if (!db_.Exec("BEGIN")) return kStatusStorage;
+  // The write lock is taken at the start: a transaction that began as a
+  // reader could not become a writer while another host holds the lock. (A
+  // file that can only be read is only read.)
+  const char* begin = db_.ReadOnly() ? "BEGIN" : "BEGIN IMMEDIATE";
+  if (!db_.Exec(begin)) return Failed();
+  if (fresh_) {
+    bool same = false;
+    int16_t status = FreshCheck(same);
+    if (status == kStatusOk && !same) {
+      // Another host has committed into the new file since its schema was
+      // written: the file holds data, so its transactions get their journal
+      // on disk (which cannot change inside one).
+      fresh_ = false;
+      db_.Exec("ROLLBACK");
+      if (!db_.Exec(kJournalPragmas) || !db_.Exec(begin)) return Failed();
+    } else if (status != kStatusOk) {
+      db_.Exec("ROLLBACK");
+      return status;
+    }
+  }
   inTransaction_ = true;
   CacheDrop();
+  return kStatusOk;
+}
+
+int16_t Lorebank::FreshCheck(bool& same) {
+  Statement current = db_.Use("PRAGMA data_version");
+  if (!current.Row()) return Failed();
+  same = current.Int(0) == freshVersion_;
   return kStatusOk;
 }
 
@@ -176,7 +238,7 @@ int16_t Lorebank::Commit() {
   if (!inTransaction_) return kStatusRefused;
   int16_t status = CacheFlush();
   if (status != kStatusOk) return status;
-  if (!db_.Exec("COMMIT")) return kStatusStorage;
+  if (!db_.Exec("COMMIT")) return Failed();
   inTransaction_ = false;
   CacheDrop();
   return fresh_ ? FreshBankSettle() : kStatusOk;

@@ -27,13 +27,17 @@ class Lorebank {
   static constexpr int64_t kPositionGap = int64_t{1} << 32;
 
   // Opens the lorebank at `path` (":memory:" for one in memory). A file that
-  // does not exist is created only when `create` is set.
-  static int16_t Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out);
+  // does not exist is created only when `create` is set. A lock that another
+  // host holds is waited for `waitMs` milliseconds each time (negative: as
+  // long as it takes), then kStatusBusy.
+  static int16_t Open(const std::string& path, bool create, std::unique_ptr<Lorebank>& out,
+                      int32_t waitMs = -1);
 
   Lorebank(const Lorebank&) = delete;
   Lorebank& operator=(const Lorebank&) = delete;
 
-  // One transaction at a time; Begin inside an open one is refused.
+  // One transaction at a time; Begin inside an open one is refused. Begin
+  // takes the lorebank's write lock, waiting for another host to finish.
   int16_t Begin();
   int16_t Commit();
   int16_t Rollback();
@@ -108,7 +112,16 @@ class Lorebank {
 
  private:
   Lorebank() = default;
-  int16_t CreateSchema();
+  // Writes or completes the schema; `locked`: inside a transaction that
+  // holds the write lock already.
+  int16_t CreateSchema(bool locked);
+  // The database holds no page yet (a new file).
+  int16_t EmptyCheck(bool& empty);
+  // Inside a write transaction: nothing has been written into the database.
+  int16_t BlankCheck(bool& blank);
+  // kStatusBusy when the last call failed on another host's lock, else
+  // kStatusStorage.
+  int16_t Failed() const { return db_.Busy() ? kStatusBusy : kStatusStorage; }
   // The lorebank's own counters (next ids, the record-name serial).
   int16_t MetaGet(const std::string& key, int64_t& value);
   int16_t MetaSet(const std::string& key, int64_t value);
@@ -153,6 +166,9 @@ class Lorebank {
   // After the first commit into a lorebank created by this open: makes the
   // new file's directory entry durable and puts the rollback journal back.
   int16_t FreshBankSettle();
+  // Inside Begin's lock: `same` is false when another host has committed
+  // into the new file since its schema was written.
+  int16_t FreshCheck(bool& same);
 
   Database db_;
   bool inTransaction_ = false;
@@ -160,6 +176,9 @@ class Lorebank {
   // yet: its transaction journal is kept in memory (there is nothing a
   // crash could destroy), though each commit still syncs the file.
   bool fresh_ = false;
+  // The database's data version when its schema was written: another value
+  // tells that another host has committed into the new file since.
+  int64_t freshVersion_ = 0;
   TransactionCache cache_;
 };
 

@@ -1,11 +1,17 @@
 #include "host/store/sql.h"
 
+#include <time.h>
+
 #include <climits>
 
 namespace lore::host {
 namespace {
 
-constexpr int kBusyWaitMs = 2000;
+int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -110,10 +116,29 @@ bool Database::Open(const std::string& path, bool create) {
     db_ = nullptr;
     return false;
   }
-  // Another host busy with the same lorebank is waited for a little rather
-  // than failing at once.
-  sqlite3_busy_timeout(db_, kBusyWaitMs);
+  // Another host busy with the same lorebank is waited for rather than
+  // failing at once.
+  sqlite3_busy_handler(db_, &Database::BusyWait, this);
   return true;
+}
+
+int Database::BusyWait(void* self, int attempt) {
+  Database& db = *static_cast<Database*>(self);
+  const int64_t now = MonotonicMs();
+  if (attempt == 0) db.waitStart_ = now;
+  if (db.waitMs_ >= 0 && now - db.waitStart_ >= db.waitMs_) return 0;
+  // Short sleeps first: a conversion of an ordinary document holds the
+  // lock for a few milliseconds.
+  const int64_t sleepMs = attempt < 10 ? 1 : attempt < 40 ? 4 : 10;
+  const timespec pause{0, static_cast<long>(sleepMs * 1000000)};
+  nanosleep(&pause, nullptr);
+  return 1;
+}
+
+bool Database::Busy() const {
+  if (db_ == nullptr) return false;
+  const int code = sqlite3_errcode(db_);
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 Statement Database::Use(const char* sql) {

@@ -61,6 +61,13 @@ class Database {
 
   // Opens (or creates, when `create`) the database; false on failure.
   bool Open(const std::string& path, bool create);
+  // How long a lock that another connection holds is waited for, in
+  // milliseconds, each time one is needed; negative: as long as it takes.
+  void WaitSet(int32_t milliseconds) { waitMs_ = milliseconds; }
+  // The last call failed because another connection held the lock.
+  bool Busy() const;
+  // The file could only be opened for reading.
+  bool ReadOnly() const { return db_ != nullptr && sqlite3_db_readonly(db_, "main") == 1; }
   sqlite3* handle() const { return db_; }
   // The main database's full file name; empty for one in memory.
   std::string FileName() const;
@@ -76,7 +83,11 @@ class Database {
   int Changes() const;
 
  private:
+  static int BusyWait(void* self, int attempt);
+
   sqlite3* db_ = nullptr;
+  int32_t waitMs_ = -1;
+  int64_t waitStart_ = 0;  // when the current wait began (monotonic, ms)
   struct Cached {
     sqlite3_stmt* stmt;
     bool busy;

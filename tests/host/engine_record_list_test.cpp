@@ -25,7 +25,8 @@ std::string NameAt(uint32_t list, uint32_t index) {
 class LongLists : public EngineTest {};
 
 TEST_F(LongLists, EveryNameReadsBackInOrder) {
-  const size_t lengths[] = {0, kInMemory - 1, kInMemory, kInMemory + 1, 3 * kInMemory + 5};
+  const size_t lengths[] = {0,          kInMemory - 1,        kInMemory, kInMemory + 1,
+                           2 * kInMemory, 3 * kInMemory + 5};
   for (size_t length : lengths) {
     SCOPED_TRACE(length);
     uint32_t a = 0, b = 0;
