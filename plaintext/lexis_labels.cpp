@@ -168,6 +168,7 @@ uint32_t LabelRead(Conversion& c, uint32_t* consumed) {
     *consumed = c.in.consumed - before;
     return 0;
   }
+  c.labelDelimiter = delimiter;
   if (delimiter == kCarriageReturn && Peek(c) == kLineFeed) (void)TakeCounted(c);
   c.lineMode = LineMode::kText;
   c.column += static_cast<uint32_t>(std::strlen(c.line));
@@ -194,6 +195,8 @@ int16_t LabelHandle(Conversion& c) {
       c.lineMode = LineMode::kTable;
       if (RecordStart(c, c.levelTable) != 0) return -1;
       TextWrite(c, c.line);
+      // The rows begin on the line after the label.
+      if (c.labelDelimiter == kCarriageReturn || c.labelDelimiter == kLineFeed) c.lineEndPending = true;
     } else {
       // The column heads repeated on a later page.
       (void)LineRead(c, c.line2);

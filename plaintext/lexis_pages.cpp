@@ -14,6 +14,17 @@ constexpr uint32_t kRunningHeaderMost = 10;
 constexpr char kTableIndent[] = "      ";
 constexpr char kColumnGap[] = "   ";
 
+// Skips the rest of the line; a CR LF pair is one line end.
+bool LineEndSkip(Conversion& c) {
+  if (!SkipPast(c, kCarriageReturn, 1)) return false;
+  if (c.in.pos > 0) {
+    StepBack(c, 1);
+    const bool pair = Take(c) == kCarriageReturn && Peek(c) == kLineFeed;
+    if (pair) (void)TakeCounted(c);
+  }
+  return true;
+}
+
 int16_t PageError(Conversion& c, int16_t code) {
   c.parseError = code;
   return -1;
@@ -156,7 +167,7 @@ int16_t DocumentStart(Conversion& c) {
   int16_t result = DocumentHeadingWrite(c);
   while (result == kNextDocumentAtOnce && !Stopped(c)) {
     (void)RecordEnd(c);
-    if (!SkipPast(c, kCarriageReturn, 1)) {
+    if (!LineEndSkip(c)) {
       c.parseError = kErrEndOfFile;
       break;
     }
@@ -173,7 +184,7 @@ int16_t DocumentNext(Conversion& c) {
   }
   (void)RecordEnd(c);
   c.lineEndPending = c.paraEnded = false;
-  if (!SkipPast(c, kCarriageReturn, 1)) return PageError(c, kErrEndOfFile);
+  if (!LineEndSkip(c)) return PageError(c, kErrEndOfFile);
   return DocumentStart(c);
 }
 

@@ -72,6 +72,8 @@ bool Stopped(const Conversion& c) { return c.status != 0 || c.parseError != 0 ||
 
 int16_t RecordStart(Conversion& c, uint32_t level) {
   if (c.noteMode == NoteMode::kInNote) return 0;
+  // A reader stopped by the engine or the host makes no further record.
+  if (c.status != 0) return c.status;
   FilterContext& ctx = *CurrentContext;
   if (ctx.progressProc) {
     const int16_t answer = ctx.progressProc(ctx.callbackData, Percent(c), c.progressCount);

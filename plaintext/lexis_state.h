@@ -136,6 +136,7 @@ struct Conversion {
   // Labels.
   uint32_t labelLevel = 0;
   bool labelKeepsText = false;
+  int labelDelimiter = kNoByte;  // the byte that ended the label
 
   // Text state.
   uint8_t lastWritten = kSpace;
