@@ -148,8 +148,12 @@ int16_t ShepardHeaderParse(Conversion& c) {
 }
 
 int16_t AutoCiteHeaderParse(Conversion& c) {
-  if ((Equal(c.line, "Auto-Cite") || Equal(c.line, "PAGE")) && c.kind != Kind::kNone)
-    StepBack(c, kAutoCiteBack);
+  if ((Equal(c.line, "Auto-Cite") || Equal(c.line, "PAGE")) && c.kind != Kind::kNone) {
+    // Never back before the request's own header: a download cannot make
+    // the reader go over an earlier request again.
+    const uint32_t room = c.in.pos - c.requestStart;
+    StepBack(c, room < kAutoCiteBack ? room : kAutoCiteBack);
+  }
   HeaderKeywordsClear(c);
   if (!SkipPast(c, ':', 1)) return -1;
   if (const int16_t width = LineWidthCheck(c)) return width;
@@ -274,6 +278,7 @@ int16_t CiteFormatSet(Conversion& c, const char* text) {
 
 int16_t FirstPageParse(Conversion& c) {
   c.parseError = kErrNotRecognized;
+  c.requestStart = c.in.pos;
   for (;;) {
     const int b = Peek(c);
     if (b == kNoByte) {

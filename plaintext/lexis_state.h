@@ -132,6 +132,7 @@ struct Conversion {
   char keyword1[kKeywordSize] = {};
   char keyword2[kKeywordSize] = {};
   uint32_t runningHeaderLines = 0;
+  uint32_t requestStart = 0;  // where the current print request's header began
 
   // Labels.
   uint32_t labelLevel = 0;
