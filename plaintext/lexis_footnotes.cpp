@@ -53,12 +53,14 @@ void FootnoteBegin(Conversion& c) {
   LinkWrite(TokenStream(c), link, 0, 0, 0);
   SpanBeginWrite(TokenStream(c), c.popupDefinition);
   c.noteMode = NoteMode::kInNote;
+  c.popupOpen = true;
   NoteFontWrite(c);
 }
 
 void FootnoteEnd(Conversion& c) {
   const char* linkText = c.footnoteContinued ? kLaterLink : kFirstLink;
   c.noteMode = NoteMode::kText;
+  c.popupOpen = false;
   CodeWrite(c, kCodeBodyEnd);
   StagingFlush(c);
   SpanEndWrite(TokenStream(c), c.popupDefinition);

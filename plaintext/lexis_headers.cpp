@@ -471,7 +471,8 @@ int16_t RequestEndHandle(Conversion& c) {
   }
   if (HeaderDiffers(c) && RecordStart(c, c.levelSearch) == 0) (void)SearchTitleWrite(c);
   (void)DocumentStart(c);
-  c.noteMode = NoteMode::kText;
+  // A footnote that the heading's first paragraph opened stays open.
+  if (c.noteMode != NoteMode::kInNote) c.noteMode = NoteMode::kText;
   return c.parseError != 0 || c.status != 0 ? -1 : 0;
 }
 

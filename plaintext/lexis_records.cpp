@@ -116,6 +116,8 @@ int16_t RecordEnd(Conversion& c) {
   if (c.noteMode == NoteMode::kInNote) return 0;
   FilterContext& ctx = *CurrentContext;
   if (!ctx.textOn) return 0;
+  // A popup still open ends with its link before the record does.
+  if (c.popupOpen) FootnoteEnd(c);
   StagingFlush(c);
   if (c.currentLevel != 0) OutputByteWrite(kCodeHeading);
   OutputFlush();

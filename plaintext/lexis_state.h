@@ -151,6 +151,7 @@ struct Conversion {
   ParseState parseState = ParseState::kIdle;
   uint32_t noteChars = 0;
   bool footnoteContinued = false;
+  bool popupOpen = false;  // a footnote popup's body is being written
 
   // Output staging.
   uint8_t staging[kStagingSize] = {};

@@ -322,7 +322,7 @@ int16_t TextPass(Conversion& c) {
     if (c.status == 0 && RecordStart(c, c.levelSearch) == 0) {
       (void)SearchTitleWrite(c);
       if (!Stopped(c)) (void)DocumentStart(c);
-      c.noteMode = NoteMode::kText;
+      if (c.noteMode != NoteMode::kInNote) c.noteMode = NoteMode::kText;
       ByteLoop(c);
     }
   }
