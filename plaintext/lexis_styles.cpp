@@ -94,6 +94,18 @@ void PopupStyleDefine(Conversion& c) {
   if (ResourceFind(Bank(), kPopupStyle, kClassLinkStyle, &c.popupStyle) != 0) c.popupStyle = 0;
 }
 
+// A bitmap file in the folder of this library, its whole path kept; false
+// when the path is not known or does not fit.
+bool BitmapPath(const char* fileName, char* path, size_t size) {
+  if (!ModuleFileNameGet(path, size)) return false;
+  const char* slash = std::strrchr(path, '/');
+  const size_t folder = slash ? static_cast<size_t>(slash - path) + 1 : 0;
+  const size_t name = std::strlen(fileName);
+  if (name >= size - folder) return false;
+  std::memcpy(path + folder, fileName, name + 1);
+  return true;
+}
+
 // Makes the object of a bitmap beside the filter, or finds the one made by
 // an earlier import. The object id, 0 when there is none.
 uint32_t BitmapObject(Conversion& c, const char* handler, uint16_t classNumber,
@@ -105,13 +117,11 @@ uint32_t BitmapObject(Conversion& c, const char* handler, uint16_t classNumber,
     return ResourceFind(Bank(), objectName, classNumber, &id) == 0 ? id : 0;
   }
   (void)ResourceClose(handle);
-  // The whole path of this library's own folder, never cut.
   char path[kFilePathSize] = {};
-  if (!ModuleFileNameGet(path, sizeof path)) return ResourceDelete(Bank(), id), 0;
-  char* slash = std::strrchr(path, '/');
-  const size_t folder = slash ? static_cast<size_t>(slash - path) + 1 : 0;
-  if (folder + std::strlen(fileName) >= sizeof path) return ResourceDelete(Bank(), id), 0;
-  std::memcpy(path + folder, fileName, std::strlen(fileName) + 1);
+  if (!BitmapPath(fileName, path, sizeof path)) {
+    (void)ResourceDelete(Bank(), id);
+    return 0;
+  }
   // A failed load deletes the object.
   if (ObjectLoadFromFile(handler, "", c.bitmapClass, id, ProfilePath, path) != 0) return 0;
   return id;
