@@ -98,8 +98,8 @@ TEST_P(LexisDownload, GivesItsResultMessagesAndListing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Downloads, LexisDownload, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<Case>& info) {
-                           std::string name = std::string(info.param.build) + "_" + info.param.download;
+                         [](const testing::TestParamInfo<Case>& param) {
+                           std::string name = std::string(param.param.build) + "_" + param.param.download;
                            for (char& ch : name)
                              if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

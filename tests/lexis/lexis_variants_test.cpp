@@ -72,15 +72,19 @@ TEST_P(LexisVariant, DoesWhatItsChangeAsks) {
     SCOPED_TRACE(build);
     const LexisRun run = LexisHarness::Get().Import(build, path);
     EXPECT_EQ(run.result, v.result);
-    if (v.present[0]) EXPECT_NE(run.records.find(v.present), std::string::npos) << run.records;
-    if (v.absent[0]) EXPECT_EQ(run.records.find(v.absent), std::string::npos) << run.records;
+    if (v.present[0]) {
+      EXPECT_NE(run.records.find(v.present), std::string::npos) << run.records;
+    }
+    if (v.absent[0]) {
+      EXPECT_EQ(run.records.find(v.absent), std::string::npos) << run.records;
+    }
     EXPECT_TRUE(run.openHandles.empty());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LexisVariant, ::testing::ValuesIn(kVariants),
-                         [](const ::testing::TestParamInfo<Variant>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Variant>& param) {
+                           return std::string(param.param.name);
                          });
 
 }  // namespace
