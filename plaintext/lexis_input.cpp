@@ -91,10 +91,6 @@ void StepBack(Conversion& c, uint32_t n) {
   c.in.endOfSource = false;
 }
 
-void SeekTo(Conversion& c, uint32_t position) {
-  c.in.pos = position < c.in.size ? position : c.in.size;
-}
-
 void ConsumedReset(Conversion& c) { c.in.consumed = 0; }
 
 void ConsumedStepBack(Conversion& c) {

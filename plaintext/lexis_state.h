@@ -1,6 +1,7 @@
 // The state of one Lexis/Nexis conversion and the operations the reader's
 // parts share: the input reader (lexis_input.cpp), staged text output and
-// records (lexis_output.cpp, lexis_records.cpp), print headers
+// records (lexis_output.cpp, lexis_records.cpp), the resources made once
+// per lorebank (lexis_styles.cpp), print headers
 // (lexis_headers.cpp), pages and document headings (lexis_pages.cpp),
 // segment labels (lexis_labels.cpp), footnotes (lexis_footnotes.cpp) and
 // the text pass (lexis_text.cpp).
@@ -193,7 +194,6 @@ int Take(Conversion& c);
 int TakeCounted(Conversion& c);
 // Moves the read position back, never before the start of the source.
 void StepBack(Conversion& c, uint32_t n);
-void SeekTo(Conversion& c, uint32_t position);
 void ConsumedReset(Conversion& c);
 // Steps back over everything consumed since the last reset.
 void ConsumedStepBack(Conversion& c);
