@@ -6,7 +6,7 @@
 // segment labels (lexis_labels.cpp), footnotes (lexis_footnotes.cpp) and
 // the text pass (lexis_text.cpp).
 //
-// Everything a conversion changes lives in one LexisConversion, made at the
+// Everything a conversion changes lives in one Conversion, made at the
 // start of the import main and dropped at its end, so no pass sees what an
 // earlier one left behind.
 #pragma once
