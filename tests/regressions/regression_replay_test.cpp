@@ -1,6 +1,6 @@
 // Replays every kept input through its import filter: each file of wp5/
-// through perfectin, each file of text/ through ascii, each file of legacy/
-// through legacyin. Every pass set of the
+// through perfectin, and each folder of the table below through its own
+// filter. Every pass set of the
 // table runs over every file into a fresh in-memory lorebank; a hostile file
 // may be refused, but only with a bad-file result, never with a record or
 // resource left open, and every record it made must be a well-formed stream
@@ -52,6 +52,8 @@ const Corpus kCorpora[] = {
     {"perfectin", "wp5", {0, 2, 3, 4}},
     {"ascii", "text", {0}},  // any bytes at all are plain text
     {"legacyin", "legacy", {0, 3}},
+    {"lexisin", "lexis", {0, 2, 3}},
+    {"lexisin_layout", "lexis", {0, 2, 3}},
 };
 
 std::vector<fs::path> KeptInputs(const char* folder) {
