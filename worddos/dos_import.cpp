@@ -39,6 +39,8 @@ void DosReader::PassReset() {
   convertEnd = header.textEnd;
   stopStatus = 0;
   engineFailed = false;
+  recordUnclosed = false;
+  unclosedRecord = 0;
   pageReadsLeft = kPageReadsPerPage * DosPageCeil(header.fileSize) + kPageReadAllowance;
   CharFormatInit(scratch);
   scratch.presence = 0;

@@ -78,6 +78,9 @@ struct DosReader {
   // The first failure or cancel of the pass; non-zero ends it.
   int16_t stopStatus = 0;
   bool engineFailed = false;  // the engine refused a record request
+  // A record whose close was refused: asked once more when the pass ends.
+  bool recordUnclosed = false;
+  uint32_t unclosedRecord = 0;
 
   // Page reads left in this pass: a bound on the walks, which go back to a
   // list's first page whenever a footnote is written.

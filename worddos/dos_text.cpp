@@ -96,6 +96,8 @@ void DosRecordClose(DosReader& r) {
   ctx->textOn = 0;
   if (status != 0) {
     r.engineFailed = true;
+    r.recordUnclosed = true;
+    r.unclosedRecord = ctx->recordHandle;
     if (r.stopStatus == 0) r.stopStatus = status;
   }
 }
@@ -181,6 +183,11 @@ int16_t DosTextPass(DosReader& r) {
   if (r.headKind != kHeadNone) DosHeadStore(r);
   DosRecordClose(r);
   ctx->textOn = 0;
+  // So that the conversion leaves nothing open when the engine can close it.
+  if (r.recordUnclosed) {
+    RecordClose(r.unclosedRecord, 0);
+    r.recordUnclosed = false;
+  }
   return 0;
 }
 

@@ -57,7 +57,8 @@ struct DosDoc {
     Set16(b, 0, 0xBE31);
     Set16(b, 2, docType);
     Set16(b, 4, 0xAB00);
-    b.insert(b.end(), text.begin(), text.end());
+    b.resize(128 + text.size());
+    if (!text.empty()) std::memcpy(b.data() + 128, text.data(), text.size());
     const uint32_t textEnd = static_cast<uint32_t>(128 + text.size());
     Set32(b, 14, textEnd);
     std::memcpy(b.data() + 30, styleSheet.data(), styleSheet.size() < 66 ? styleSheet.size() : 66);

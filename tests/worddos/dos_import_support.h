@@ -95,6 +95,7 @@ class WfdinHarness {
   }
 
   const std::string& dir() const { return dir_; }
+  host::HostEngine& engine() { return engine_; }
 
   static void Write(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
