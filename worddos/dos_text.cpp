@@ -178,7 +178,8 @@ int16_t DosTextPass(DosReader& r) {
     const uint32_t boundary = runs.BoundaryGet();
     const uint32_t limit = boundary < r.mainTextEnd ? boundary : r.mainTextEnd;
     while (pos < limit) pos += DosTextEmit(r, pos);
-    if (runs.BoundaryGet() <= pos) pos += runs.Advance();
+    // Events at the main text's end belong to the footnote texts behind it.
+    if (pos < r.mainTextEnd && runs.BoundaryGet() <= pos) pos += runs.Advance();
   }
   if (r.headKind != kHeadNone) DosHeadStore(r);
   DosRecordClose(r);
