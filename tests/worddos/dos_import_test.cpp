@@ -74,6 +74,11 @@ TEST(DosImport, ParagraphsBecomeRecords) {
   ASSERT_EQ(run.progress.size(), 3u);
   EXPECT_EQ(run.progress[0].count, 0u);
   EXPECT_EQ(run.progress[1].count, 1u);
+  // A run that begins at the text end opens no empty last record.
+  DosDoc d = Doc("One\r\nTwo\r\n");
+  d.paras = {RunSpec{5, DosDoc::StandardPap()}, RunSpec{10, DosDoc::StandardPap()}, RunSpec{11, DosDoc::StandardPap()}};
+  run = WfdinHarness::Get().Import(d.Build());
+  EXPECT_EQ(run.records.size(), 2u);
 }
 
 // A text end on a page boundary: the character pages begin at that page.
