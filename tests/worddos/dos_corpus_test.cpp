@@ -102,7 +102,7 @@ std::map<std::string, Bytes> SheetBeside(const std::string& doc, const Bytes& by
 // The records' text in the document's own bytes, popup bodies left out (the
 // peer does not print them in the main text either).
 std::string RecordBytes(const DosRun& run) {
-  const uint32_t popup = run.DefinitionId(5);
+  const uint32_t popup = test::AnonymousDefinition(run, 5);
   std::string bytes;
   for (const host::RecordView& r : run.records) {
     const std::string utf8 = peerwords::StreamText(r.text, popup);
@@ -184,7 +184,7 @@ TEST(DosCorpus, StyleSheetBesideTheDocumentGivesItsStyles) {
   EXPECT_GT(styles, bare + 3);
   // The sheet's "Normal paragraph" has the Times 10 pt of the run that holds
   // its entry, a run that holds the entry before it as well.
-  const host::ResourceView* normal = with.Resource(17, "Normal paragraph");
+  const host::ResourceView* normal = test::ResourceOf(with, 17, "Normal paragraph");
   ASSERT_NE(normal, nullptr);
   ASSERT_GE(normal->data.size(), 9u);
   EXPECT_EQ(LoadU16le(reinterpret_cast<const uint8_t*>(normal->data.data()) + 7), 200);
@@ -201,7 +201,7 @@ TEST(DosCorpus, FootnotesBecomePopupsAtTheirReferences) {
     const Bytes bytes = ReadFile(kDocs / c.name);
     DosRun run = WfdinHarness::Get().Import(bytes, SheetBeside(c.name, bytes));
     ASSERT_EQ(run.result, 0) << c.name;
-    const std::string all = run.AllListings();
+    const std::string all = test::AllListings(run);
     size_t popups = 0;
     for (size_t at = all.find("22/4 popup"); at != std::string::npos; at = all.find("22/4 popup", at + 1)) ++popups;
     EXPECT_EQ(popups, c.popups) << c.name;

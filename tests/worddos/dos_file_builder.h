@@ -12,14 +12,15 @@ namespace lore::test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Set16(Bytes& b, size_t at, uint16_t v) {
+// Stores a little-endian word or long at `at`, growing the bytes to it.
+inline void Poke16(Bytes& b, size_t at, uint16_t v) {
   if (b.size() < at + 2) b.resize(at + 2);
   b[at] = static_cast<uint8_t>(v);
   b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-inline void Set32(Bytes& b, size_t at, uint32_t v) {
-  Set16(b, at, static_cast<uint16_t>(v));
-  Set16(b, at + 2, static_cast<uint16_t>(v >> 16));
+inline void Poke32(Bytes& b, size_t at, uint32_t v) {
+  Poke16(b, at, static_cast<uint16_t>(v));
+  Poke16(b, at + 2, static_cast<uint16_t>(v >> 16));
 }
 inline void PadToPage(Bytes& b) { b.resize((b.size() + 127) / 128 * 128, 0); }
 
@@ -54,46 +55,46 @@ struct DosDoc {
 
   Bytes Build() const {
     Bytes b(128, 0);
-    Set16(b, 0, 0xBE31);
-    Set16(b, 2, docType);
-    Set16(b, 4, 0xAB00);
+    Poke16(b, 0, 0xBE31);
+    Poke16(b, 2, docType);
+    Poke16(b, 4, 0xAB00);
     b.resize(128 + text.size());
     if (!text.empty()) std::memcpy(b.data() + 128, text.data(), text.size());
     const uint32_t textEnd = static_cast<uint32_t>(128 + text.size());
-    Set32(b, 14, textEnd);
+    Poke32(b, 14, textEnd);
     std::memcpy(b.data() + 30, styleSheet.data(), styleSheet.size() < 66 ? styleSheet.size() : 66);
     b[117] = flags117;
-    Set16(b, 96, word96);
+    Poke16(b, 96, word96);
     PadToPage(b);
     Pages(b, chars);
-    Set16(b, 18, static_cast<uint16_t>(b.size() / 128));
+    Poke16(b, 18, static_cast<uint16_t>(b.size() / 128));
     Pages(b, paras);
-    Set16(b, 20, static_cast<uint16_t>(b.size() / 128));
+    Poke16(b, 20, static_cast<uint16_t>(b.size() / 128));
     if (!footnotes.empty()) {
       const size_t at = b.size();
-      Set16(b, at, static_cast<uint16_t>(footnotes.size() + 1));
+      Poke16(b, at, static_cast<uint16_t>(footnotes.size() + 1));
       size_t e = at + 4;
       for (const FootnoteSpec& f : footnotes) {
-        Set32(b, e, f.reference);
-        Set32(b, e + 4, f.textStart);
+        Poke32(b, e, f.reference);
+        Poke32(b, e + 4, f.textStart);
         e += 8;
       }
-      Set32(b, e, static_cast<uint32_t>(text.size() + 1));
-      Set32(b, e + 4, static_cast<uint32_t>(text.size()));
+      Poke32(b, e, static_cast<uint32_t>(text.size() + 1));
+      Poke32(b, e + 4, static_cast<uint32_t>(text.size()));
       PadToPage(b);
     }
-    Set16(b, 22, static_cast<uint16_t>(b.size() / 128));
+    Poke16(b, 22, static_cast<uint16_t>(b.size() / 128));
     if (!bookmarkTable.empty()) {
       b.insert(b.end(), bookmarkTable.begin(), bookmarkTable.end());
       PadToPage(b);
     }
-    if (!bookmarkEndZero) Set16(b, 120, static_cast<uint16_t>(b.size() / 128));
+    if (!bookmarkEndZero) Poke16(b, 120, static_cast<uint16_t>(b.size() / 128));
     if (!summary.empty()) {
-      Set16(b, 28, static_cast<uint16_t>(b.size() / 128));
+      Poke16(b, 28, static_cast<uint16_t>(b.size() / 128));
       b.insert(b.end(), summary.begin(), summary.end());
       PadToPage(b);
     } else {
-      Set16(b, 28, static_cast<uint16_t>(b.size() / 128));
+      Poke16(b, 28, static_cast<uint16_t>(b.size() / 128));
     }
     b.resize(b.size() + 128, 0);  // a closing page, as Word leaves
     return b;
@@ -105,12 +106,12 @@ struct DosDoc {
     uint32_t start = 128;
     for (size_t first = 0; first < runs.size(); first += perPage) {
       Bytes page(128, 0);
-      Set32(page, 0, start);
+      Poke32(page, 0, start);
       size_t free = 127;
       const size_t n = runs.size() - first < perPage ? runs.size() - first : perPage;
       for (size_t i = 0; i < n; ++i) {
         const RunSpec& r = runs[first + i];
-        Set32(page, 4 + 6 * i, 128 + r.end);
+        Poke32(page, 4 + 6 * i, 128 + r.end);
         uint16_t offset = 0xFFFF;
         if (!r.none) {
           free -= 1 + r.property.size();
@@ -118,7 +119,7 @@ struct DosDoc {
           std::memcpy(page.data() + free + 1, r.property.data(), r.property.size());
           offset = static_cast<uint16_t>(free - 4);
         }
-        Set16(page, 8 + 6 * i, offset);
+        Poke16(page, 8 + 6 * i, offset);
         start = 128 + r.end;
       }
       page[127] = static_cast<uint8_t>(n);
@@ -138,9 +139,9 @@ struct SheetEntrySpec {
 
 inline Bytes DosSheet(const std::vector<SheetEntrySpec>& entries) {
   Bytes b(128, 0);
-  Set16(b, 0, 0xBE31);
-  Set16(b, 2, 2);
-  Set16(b, 4, 0xAB00);
+  Poke16(b, 0, 0xBE31);
+  Poke16(b, 2, 2);
+  Poke16(b, 4, 0xAB00);
   std::vector<RunSpec> chars, paras;
   for (size_t i = 0; i < entries.size(); ++i) {
     Bytes e(32, ' ');
@@ -154,13 +155,13 @@ inline Bytes DosSheet(const std::vector<SheetEntrySpec>& entries) {
     chars.push_back(RunSpec{end, entries[i].chp, entries[i].chp.empty()});
     paras.push_back(RunSpec{end, entries[i].pap, entries[i].pap.empty()});
   }
-  Set32(b, 14, static_cast<uint32_t>(b.size()));
+  Poke32(b, 14, static_cast<uint32_t>(b.size()));
   PadToPage(b);
   DosDoc::Pages(b, chars);
-  Set16(b, 18, static_cast<uint16_t>(b.size() / 128));
+  Poke16(b, 18, static_cast<uint16_t>(b.size() / 128));
   DosDoc::Pages(b, paras);
-  Set16(b, 20, static_cast<uint16_t>(b.size() / 128));
-  Set16(b, 22, static_cast<uint16_t>(b.size() / 128));
+  Poke16(b, 20, static_cast<uint16_t>(b.size() / 128));
+  Poke16(b, 22, static_cast<uint16_t>(b.size() / 128));
   b.resize(b.size() + 128, 0);
   return b;
 }

@@ -135,7 +135,7 @@ TEST(DosImport, HiddenPictureReferencesAndLaRunsAreSkipped) {
   d.chars = {RunSpec{3, Bytes{0x00, 0x40, 24, 0x80}}, RunSpec{35, Bytes{0x00}}};
   DosRun run = WfdinHarness::Get().Import(d.Build());
   ASSERT_EQ(run.result, 0);
-  const std::string all = run.AllListings();
+  const std::string all = test::AllListings(run);
   EXPECT_EQ(all.find("PCX"), std::string::npos) << all;
   EXPECT_EQ(all.find("hidden"), std::string::npos) << all;
   EXPECT_NE(all.find("\"Text\""), std::string::npos) << all;
@@ -143,12 +143,12 @@ TEST(DosImport, HiddenPictureReferencesAndLaRunsAreSkipped) {
   d = Doc(".G.name;1\r\n");
   d.chars = {RunSpec{3, Bytes{0x00, 0x40, 24, 0x80}}, RunSpec{12, Bytes{0x00}}};
   run = WfdinHarness::Get().Import(d.Build());
-  EXPECT_NE(run.AllListings().find(".G.name;1"), std::string::npos) << run.AllListings();
+  EXPECT_NE(test::AllListings(run).find(".G.name;1"), std::string::npos) << test::AllListings(run);
   // Hidden text that begins "la": none of the run's changes are written.
   d = Doc("x la text\r\n");
   d.chars = {RunSpec{2, Bytes{0x00}}, RunSpec{12, Bytes{0x00, 0x41, 24, 0x80}}};
   run = WfdinHarness::Get().Import(d.Build());
-  EXPECT_EQ(run.AllListings().find("20/"), std::string::npos) << run.AllListings();
+  EXPECT_EQ(test::AllListings(run).find("20/"), std::string::npos) << test::AllListings(run);
 }
 
 // A style sheet beside the document, named in upper case with a DOS folder.
@@ -180,27 +180,27 @@ TEST(DosImport, StyleSheetStylesAndHeadings) {
   EXPECT_EQ(run.records[0].level, heading1);
   EXPECT_EQ(run.listings[0].find("21/"), std::string::npos) << run.listings[0];
   // A styled run of code 5 writes only its style, though it adds bold.
-  const host::ResourceView* emphasis = run.Resource(18, "Emphasis");
+  const host::ResourceView* emphasis = test::ResourceOf(run, 18, "Emphasis");
   ASSERT_NE(emphasis, nullptr);
   EXPECT_NE(run.listings[1].find("20/0 char-style " + std::to_string(emphasis->id)), std::string::npos)
       << run.listings[1];
   EXPECT_EQ(run.listings[1].find("bold"), std::string::npos) << run.listings[1];
   // A paragraph style: its token only.
-  const host::ResourceView* quote = run.Resource(17, "Quote");
+  const host::ResourceView* quote = test::ResourceOf(run, 17, "Quote");
   ASSERT_NE(quote, nullptr);
   EXPECT_NE(run.listings[2].find("21/0 para-style " + std::to_string(quote->id)), std::string::npos);
   // An undefined style is standard: its own formatting is written.
   EXPECT_NE(run.listings[3].find("21/1 justify centre"), std::string::npos) << run.listings[3];
   // Code 13 renamed; code 90 keeps "Heading 3"; 106 defines nothing.
-  EXPECT_NE(run.Resource(18, "My Footnote Mark"), nullptr);
-  EXPECT_EQ(run.Resource(17, "Third"), nullptr);
-  EXPECT_EQ(run.Resource(17, "Division"), nullptr);
+  EXPECT_NE(test::ResourceOf(run, 18, "My Footnote Mark"), nullptr);
+  EXPECT_EQ(test::ResourceOf(run, 17, "Third"), nullptr);
+  EXPECT_EQ(test::ResourceOf(run, 17, "Division"), nullptr);
   // The standard and heading styles become level styles ("0", the levels' ids).
-  const host::ResourceView* normal = run.Resource(16, "0");
+  const host::ResourceView* normal = test::ResourceOf(run, 16, "0");
   ASSERT_NE(normal, nullptr);
   EXPECT_EQ(static_cast<uint8_t>(normal->data[22]), 1);  // line spacing: 240 / 240
-  EXPECT_NE(run.Resource(16, std::to_string(heading1)), nullptr);
-  EXPECT_NE(run.Resource(19, "Footnote"), nullptr);
+  EXPECT_NE(test::ResourceOf(run, 16, std::to_string(heading1)), nullptr);
+  EXPECT_NE(test::ResourceOf(run, 19, "Footnote"), nullptr);
 }
 
 TEST(DosImport, StyleSheetsThatAreNotUsed) {
@@ -231,7 +231,7 @@ TEST(DosImport, StyleSheetsThatAreNotUsed) {
     }
     DosRun run = WfdinHarness::Get().Import(d.Build(), beside);
     ASSERT_EQ(run.result, 0) << c.what;
-    EXPECT_EQ(run.Resource(17, "Quote"), nullptr) << c.what;
+    EXPECT_EQ(test::ResourceOf(run, 17, "Quote"), nullptr) << c.what;
     EXPECT_EQ(run.listings[0].find("para-style"), std::string::npos) << c.what;
   }
 }
@@ -296,8 +296,8 @@ TEST(DosImport, RunningHeadsBecomeResources) {
   EXPECT_NE(run.listings[0].find("\"Body\""), std::string::npos);
   // The head's bold does not leak into the next paragraph.
   EXPECT_EQ(run.listings[0].find("bold"), std::string::npos) << run.listings[0];
-  const host::ResourceView* h = run.Resource(5, "Header");
-  const host::ResourceView* f = run.Resource(5, "Footer");
+  const host::ResourceView* h = test::ResourceOf(run, 5, "Header");
+  const host::ResourceView* f = test::ResourceOf(run, 5, "Footer");
   ASSERT_NE(h, nullptr);
   ASSERT_NE(f, nullptr);
   EXPECT_NE(h->data.find("text"), std::string::npos);
@@ -310,8 +310,8 @@ TEST(DosImport, RunningHeadsBecomeResources) {
   run = WfdinHarness::Get().Import(d.Build());
   ASSERT_EQ(run.result, 0);
   ASSERT_EQ(run.records.size(), 1u);
-  ASSERT_NE(run.Resource(5, "Header"), nullptr);
-  EXPECT_NE(run.Resource(5, "Header")->data.find("Head"), std::string::npos);
+  ASSERT_NE(test::ResourceOf(run, 5, "Header"), nullptr);
+  EXPECT_NE(test::ResourceOf(run, 5, "Header")->data.find("Head"), std::string::npos);
   EXPECT_EQ(run.listings[0].find("Head"), std::string::npos) << run.listings[0];
 
   // A head longer than the output buffer is cut at its size; a head at the
@@ -320,19 +320,19 @@ TEST(DosImport, RunningHeadsBecomeResources) {
   d.paras = {RunSpec{6, DosDoc::StandardPap()}, RunSpec{5007, header}};
   run = WfdinHarness::Get().Import(d.Build());
   ASSERT_EQ(run.result, 0);
-  ASSERT_NE(run.Resource(5, "Header"), nullptr);
-  EXPECT_EQ(run.Resource(5, "Header")->data.size(), 4096u);
+  ASSERT_NE(test::ResourceOf(run, 5, "Header"), nullptr);
+  EXPECT_EQ(test::ResourceOf(run, 5, "Header")->data.size(), 4096u);
   EXPECT_TRUE(run.openHandles.empty());
 }
 
 TEST(DosImport, SummaryGivesTitleAndDocumentInformation) {
   REQUIRE_WFDIN();
   Bytes s(128, 0);
-  test::Set16(s, 0, 16);
-  test::Set16(s, 2, 60);
-  test::Set16(s, 6, 70);
-  test::Set16(s, 8, 80);
-  test::Set16(s, 12, 90);
+  test::Poke16(s, 0, 16);
+  test::Poke16(s, 2, 60);
+  test::Poke16(s, 6, 70);
+  test::Poke16(s, 8, 80);
+  test::Poke16(s, 12, 90);
   const std::string title(44, 'T');  // no NUL within 40
   std::memcpy(s.data() + 16, title.data(), title.size());
   std::memcpy(s.data() + 60, "Author\0", 7);
@@ -344,13 +344,13 @@ TEST(DosImport, SummaryGivesTitleAndDocumentInformation) {
   DosRun run = WfdinHarness::Get().Import(d.Build());
   ASSERT_EQ(run.result, 0);
   EXPECT_EQ(run.title, std::string(40, 'T'));
-  ASSERT_NE(run.Resource(2, "Author"), nullptr);
-  EXPECT_EQ(run.Resource(2, "Author")->data, std::string("Author", 7));
-  ASSERT_NE(run.Resource(2, "Subject"), nullptr);
-  ASSERT_NE(run.Resource(2, "Comment"), nullptr);
-  EXPECT_EQ(run.Resource(2, "Comment")->data, std::string("A note", 7));
-  ASSERT_NE(run.Resource(2, "Revision Date"), nullptr);
-  EXPECT_EQ(run.Resource(2, "Revision Date")->data, std::string("03/31/89", 9));
+  ASSERT_NE(test::ResourceOf(run, 2, "Author"), nullptr);
+  EXPECT_EQ(test::ResourceOf(run, 2, "Author")->data, std::string("Author", 7));
+  ASSERT_NE(test::ResourceOf(run, 2, "Subject"), nullptr);
+  ASSERT_NE(test::ResourceOf(run, 2, "Comment"), nullptr);
+  EXPECT_EQ(test::ResourceOf(run, 2, "Comment")->data, std::string("A note", 7));
+  ASSERT_NE(test::ResourceOf(run, 2, "Revision Date"), nullptr);
+  EXPECT_EQ(test::ResourceOf(run, 2, "Revision Date")->data, std::string("03/31/89", 9));
 
   // A title of control bytes is none: the closing default names the lorebank.
   std::memcpy(s.data() + 16, "\x01\x02\x03\x04\0", 5);
@@ -363,7 +363,7 @@ TEST(DosImport, PassesCancelAndEngineFailures) {
   REQUIRE_WFDIN();
   DosDoc d = Doc("One\r\nTwo\r\n");
   Bytes s(128, 0);
-  test::Set16(s, 0, 16);
+  test::Poke16(s, 0, 16);
   std::memcpy(s.data() + 16, "A title", 8);
   d.summary = s;
   const Bytes file = d.Build();

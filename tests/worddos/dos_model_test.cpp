@@ -14,17 +14,17 @@ namespace lore {
 namespace {
 
 using test::Bytes;
-using test::Set16;
-using test::Set32;
+using test::Poke16;
+using test::Poke32;
 
 Bytes Header(size_t fileSize = 1024) {
   Bytes b(fileSize, 0);
-  Set16(b, 0, 0xBE31);
-  Set16(b, 4, 0xAB00);
-  Set32(b, 14, 256);
-  Set16(b, 18, 3);
-  Set16(b, 20, 4);
-  Set16(b, 22, 4);
+  Poke16(b, 0, 0xBE31);
+  Poke16(b, 4, 0xAB00);
+  Poke32(b, 14, 256);
+  Poke16(b, 18, 3);
+  Poke16(b, 20, 4);
+  Poke16(b, 22, 4);
   return b;
 }
 
@@ -53,7 +53,7 @@ TEST(DosHeader, ClassifiesFiles) {
     if (c.byte)
       b[c.at] = static_cast<uint8_t>(c.value);
     else
-      Set16(b, c.at, c.value);
+      Poke16(b, c.at, c.value);
     DosHeader h;
     EXPECT_EQ(DosHeaderParse(b.data(), 128, static_cast<uint32_t>(b.size()), h), c.result) << c.what;
   }
@@ -84,9 +84,9 @@ TEST(DosHeader, PagesFollowTheTextEnd) {
   };
   for (const Case& c : kCases) {
     Bytes b = Header(c.fileSize);
-    Set32(b, 14, c.textEnd);
-    Set16(b, 18, c.paraPage);
-    Set16(b, 20, c.footnotePage);
+    Poke32(b, 14, c.textEnd);
+    Poke16(b, 18, c.paraPage);
+    Poke16(b, 20, c.footnotePage);
     DosHeader h;
     ASSERT_EQ(DosHeaderParse(b.data(), 128, c.fileSize, h), 0);
     EXPECT_EQ(h.textEnd, c.textEndRead) << c.textEnd;
@@ -160,12 +160,12 @@ TEST(DosParaProps, DecodeAndEncodeRoundTrip) {
   Bytes b(kPapSize, 0);
   b[0] = 0x3D;
   b[1] = 2;
-  Set16(b, 6, 720);
-  Set16(b, 8, 0xFD30);
+  Poke16(b, 6, 720);
+  Poke16(b, 8, 0xFD30);
   b[16] = 0x63;  // footer, box... bits 4-5 = 2, thickness 1
   b[17] = 0x25;
   b[18] = 0x7F;
-  Set16(b, 22, 1440);
+  Poke16(b, 22, 1440);
   b[24] = 0x0B;  // decimal with dots
   DosParaProps p = PapDecode(b.data(), b.size());
   EXPECT_TRUE(p.styled);
@@ -203,10 +203,10 @@ TEST(DosPropertyPage, OnlyTrustworthyPagesAreRead) {
   auto page = [](uint8_t count) {
     uint8_t b[128] = {};
     Bytes v(128, 0);
-    Set32(v, 0, 128);
+    Poke32(v, 0, 128);
     for (uint8_t i = 0; i < count && i < 20; ++i) {
-      Set32(v, 4 + 6 * i, 130u + i);
-      Set16(v, 8 + 6 * i, 0xFFFF);
+      Poke32(v, 4 + 6 * i, 130u + i);
+      Poke16(v, 8 + 6 * i, 0xFFFF);
     }
     v[127] = count;
     std::memcpy(b, v.data(), 128);
@@ -221,15 +221,15 @@ TEST(DosPropertyPage, OnlyTrustworthyPagesAreRead) {
   cases.push_back({"20 runs", page(20), true});
   cases.push_back({"21 runs", page(21), false});
   Bytes back = page(3);
-  Set32(back, 10, 129);
-  Set32(back, 4, 131);
+  Poke32(back, 10, 129);
+  Poke32(back, 4, 131);
   cases.push_back({"a limit that goes back", back, false});
   Bytes prop = page(1);
-  Set16(prop, 8, 120);  // length byte at 124, 3 bytes would reach 127
+  Poke16(prop, 8, 120);  // length byte at 124, 3 bytes would reach 127
   prop[124] = 3;
   cases.push_back({"a property over the count byte", prop, false});
   Bytes fits = page(1);
-  Set16(fits, 8, 118);
+  Poke16(fits, 8, 118);
   fits[122] = 4;
   cases.push_back({"a property up to the count byte", fits, true});
   for (const Case& c : cases) {
@@ -263,8 +263,8 @@ TEST(DosStyleSheet, EntriesTakeTheRunsThatHoldThem) {
   Bytes merged = sheet;
   // Character page: run 1 now ends at entry 3, run 2 is dropped.
   const size_t charPage = 128 * ((128 + 4 * 32 + 127) / 128);
-  Set32(merged, charPage + 4 + 6 * 1, 128 + 96);
-  Set32(merged, charPage + 4 + 6 * 2, 128 + 96);
+  Poke32(merged, charPage + 4 + 6 * 1, 128 + 96);
+  Poke32(merged, charPage + 4 + 6 * 2, 128 + 96);
   entries = DosStyleSheetParse(merged.data(), merged.size());
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_TRUE(entries[2].hasChar);
@@ -273,7 +273,7 @@ TEST(DosStyleSheet, EntriesTakeTheRunsThatHoldThem) {
   Bytes empty = test::DosSheet({});
   EXPECT_TRUE(DosStyleSheetParse(empty.data(), empty.size()).empty());
   Bytes doc = sheet;
-  Set16(doc, 2, 0);
+  Poke16(doc, 2, 0);
   EXPECT_TRUE(DosStyleSheetParse(doc.data(), doc.size()).empty());
 }
 

@@ -115,10 +115,10 @@ TEST(DosNotes, BrokenFootnoteTablesEndTheFootnotes) {
   for (const auto& c : kCases) {
     Bytes b = NoteDoc({"\x05 One.\r\n", "\x05 Two.\r\n"}).Build();
     const size_t table = 128 * (b[20] | (b[21] << 8));
-    test::Set32(b, table + 4 + 8 * c.entry + c.field, c.value);
+    test::Poke32(b, table + 4 + 8 * c.entry + c.field, c.value);
     DosRun run = WfdinHarness::Get().Import(b);
     EXPECT_EQ(run.result, 0) << c.what;
-    EXPECT_EQ(Count(run.AllListings(), "22/4 popup"), c.popups) << c.what;
+    EXPECT_EQ(Count(test::AllListings(run), "22/4 popup"), c.popups) << c.what;
     EXPECT_EQ(run.problems, 0u) << c.what;
     EXPECT_TRUE(run.openHandles.empty()) << c.what;
   }
@@ -127,10 +127,10 @@ TEST(DosNotes, BrokenFootnoteTablesEndTheFootnotes) {
 Bytes BookmarkTable(uint8_t flags, const std::string& name, uint32_t position) {
   Bytes t(64, 0);
   t[0] = flags;
-  test::Set16(t, 2, 1);
-  test::Set32(t, 6, position);
-  test::Set32(t, 10, 0xFFFF);
-  test::Set16(t, 14, 1);
+  test::Poke16(t, 2, 1);
+  test::Poke32(t, 6, position);
+  test::Poke32(t, 10, 0xFFFF);
+  test::Poke16(t, 14, 1);
   t[32] = static_cast<uint8_t>(name.size());
   for (size_t i = 0; i < name.size(); ++i) t[33 + i] = static_cast<uint8_t>(name[i]);
   return t;
@@ -150,10 +150,10 @@ TEST(DosNotes, BookmarksByTheirTablesFlags) {
     d.bookmarkTable = BookmarkTable(c.flags, "Place", 7);
     DosRun run = WfdinHarness::Get().Import(d.Build());
     ASSERT_EQ(run.result, 0) << int(c.flags);
-    const uint32_t bookmarkDef = run.DefinitionId(7);
-    const bool span = run.AllListings().find("16/0 span-begin " + std::to_string(bookmarkDef)) != std::string::npos;
-    EXPECT_EQ(span, c.span) << int(c.flags) << run.AllListings();
-    EXPECT_EQ(run.Resource(34, "Place") != nullptr, c.span) << int(c.flags);
+    const uint32_t bookmarkDef = test::AnonymousDefinition(run, 7);
+    const bool span = test::AllListings(run).find("16/0 span-begin " + std::to_string(bookmarkDef)) != std::string::npos;
+    EXPECT_EQ(span, c.span) << int(c.flags) << test::AllListings(run);
+    EXPECT_EQ(test::ResourceOf(run, 34, "Place") != nullptr, c.span) << int(c.flags);
     bool said = false;
     for (const std::string& m : run.messages) said = said || (c.message && m == c.message);
     EXPECT_EQ(said, c.message != nullptr) << int(c.flags);
@@ -166,7 +166,7 @@ TEST(DosNotes, BookmarksByTheirTablesFlags) {
   d.bookmarkEndZero = true;
   DosRun run = WfdinHarness::Get().Import(d.Build());
   EXPECT_TRUE(run.messages.empty());
-  EXPECT_EQ(run.AllListings().find("span"), std::string::npos);
+  EXPECT_EQ(test::AllListings(run).find("span"), std::string::npos);
 }
 
 TEST(DosNotes, AFootnoteAndABookmarkAtOnePosition) {
@@ -177,7 +177,7 @@ TEST(DosNotes, AFootnoteAndABookmarkAtOnePosition) {
   ASSERT_EQ(run.result, 0);
   const std::string& l = run.listings[0];
   const size_t popup = l.find("22/4 popup");
-  const size_t mark = l.find("16/0 span-begin " + std::to_string(run.DefinitionId(7)));
+  const size_t mark = l.find("16/0 span-begin " + std::to_string(test::AnonymousDefinition(run, 7)));
   ASSERT_NE(popup, std::string::npos) << l;
   ASSERT_NE(mark, std::string::npos) << l;
   EXPECT_LT(popup, mark);
