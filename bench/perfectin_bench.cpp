@@ -102,21 +102,7 @@ int main(int argc, char** argv) {
     else std::printf("lorehost import perfectin: failed to run\n");
   }
 
-  if (OnPath("wpd2text")) {
-    Rate peer;
-    const std::vector<std::string> peerRun = {"wpd2text", file.string()};
-    if (Measure(seconds, bytes, [&] { return RunQuiet(peerRun); }, peer)) {
-      peer.peakKb = PeakKb(peerRun);
-      Print("wpd2text", peer);
-      const Rate& ours = haveWhole ? whole : inProcess;
-      std::printf("ratio (%s / wpd2text): %.2f\n", haveWhole ? "whole process" : "in process",
-                  ours.documents / peer.documents);
-    } else {
-      std::printf("wpd2text: failed to run\n");
-    }
-  } else {
-    std::printf("wpd2text: not installed\n");
-  }
+  PeerCompare("wpd2text", file.string(), seconds, bytes, haveWhole ? whole : inProcess, haveWhole);
 
   const std::string generate = std::string(LORE_BIN_DIR) + "/wp5_generate";
   if (haveWhole && access(generate.c_str(), X_OK) == 0) {

@@ -90,19 +90,7 @@ int main(int argc, char** argv) {
     fs::remove(lines);
   }
 
-  if (OnPath("wps2text")) {
-    Rate peer;
-    const std::vector<std::string> peerRun = {"wps2text", file.string()};
-    if (Measure(seconds, bytes, [&] { return RunQuiet(peerRun); }, peer)) {
-      peer.peakKb = PeakKb(peerRun);
-      Print("wps2text", peer);
-      const Rate& ours = haveWhole ? whole : inProcess;
-      std::printf("ratio (%s / wps2text): %.2f\n", haveWhole ? "whole process" : "in process",
-                  ours.documents / peer.documents);
-    }
-  } else {
-    std::printf("wps2text: not installed\n");
-  }
+  PeerCompare("wps2text", file.string(), seconds, bytes, haveWhole ? whole : inProcess, haveWhole);
 
   const std::string generate = std::string(LORE_BIN_DIR) + "/dos_generate";
   if (haveWhole && access(generate.c_str(), X_OK) == 0) {
