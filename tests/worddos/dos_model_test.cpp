@@ -199,6 +199,45 @@ TEST(DosParaProps, DecodeAndEncodeRoundTrip) {
   EXPECT_EQ(border.widths[kBorderBottom], 0);
 }
 
+TEST(DosParaProps, StyleFormatsTakeWhatDiffersFromTheDefaults) {
+  const struct {
+    uint16_t lineHeight;
+    uint16_t spacing;
+  } kHeights[] = {{480, 2}, {360, 1}, {240, 1}, {0xFFB0, 7}};
+  for (const auto& h : kHeights) {
+    DosParaProps p;
+    p.lineHeight = h.lineHeight;
+    ParaFormat f;
+    f.lineSpacing = 7;
+    DosParaFormatFromStyle(p, kPapSize, f);
+    EXPECT_EQ(f.lineSpacing, h.spacing) << h.lineHeight;
+  }
+  // A box of thickness 2 on every side, a colour, shading, tabs to the
+  // first empty stop, alignment 4 left out.
+  DosParaProps p;
+  p.borderType = 1;
+  p.thickness = 2;
+  p.borderColor = 3;
+  p.shading = 50;
+  p.shadingColor = 1;
+  p.tabs[0] = DosTab{720, 0x04};
+  p.tabs[1] = DosTab{1440, 0x12};
+  p.tabs[3] = DosTab{2880, 0};
+  ParaFormat f;
+  DosParaFormatFromStyle(p, kPapSize, f);
+  for (uint16_t w : f.border.widths) EXPECT_EQ(w, 60);
+  EXPECT_EQ(f.border.lineColor.blue, 255);
+  EXPECT_EQ(f.border.shading.red, 255);
+  EXPECT_EQ(f.border.shading.green, 128);
+  ASSERT_EQ(f.tabCount, 1);
+  EXPECT_EQ(f.tabs[0].position, 1440);
+  EXPECT_EQ(f.tabs[0].type, 0x32);
+  // Tabs only when the stored length reaches them.
+  ParaFormat g;
+  DosParaFormatFromStyle(p, 22, g);
+  EXPECT_EQ(g.tabCount, 0);
+}
+
 TEST(DosPropertyPage, OnlyTrustworthyPagesAreRead) {
   auto page = [](uint8_t count) {
     uint8_t b[128] = {};
