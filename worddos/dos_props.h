@@ -112,9 +112,6 @@ constexpr uint8_t kTabAlignNotConverted = 4;
 }  // namespace pap
 static_assert(pap::kTabs + kPapTabs * pap::kTabSize == 102, "tab area ends at 102");
 
-// Smallest stored length that reaches a field.
-constexpr size_t PapReaches(size_t offset, size_t width) { return offset + width; }
-
 struct DosTab {
   uint16_t position = 0;  // 0 ends the list
   uint8_t type = 0;       // bits 0-2 alignment, bits 3-5 leader

@@ -17,7 +17,7 @@ bool PageRunIterator::PageLoad(uint32_t page) {
     return false;
   }
   --r_.pageReadsLeft;
-  page_number_ = page;
+  pageNumber_ = page;
   uint8_t bytes[kDosPageSize];
   // A page past the end of the file reads as zeros: no runs.
   FileReadAt(r_.pages, page * kDosPageSize, bytes, kDosPageSize);
@@ -30,11 +30,11 @@ bool PageRunIterator::PageLoad(uint32_t page) {
 
 bool PageRunIterator::PageWithRuns() {
   while (page_.count == 0) {
-    if (page_number_ + 1 >= static_cast<uint32_t>(first_) + count_) {
+    if (pageNumber_ + 1 >= static_cast<uint32_t>(first_) + count_) {
       End();
       return false;
     }
-    if (!PageLoad(page_number_ + 1)) return false;
+    if (!PageLoad(pageNumber_ + 1)) return false;
   }
   return true;
 }
@@ -55,12 +55,12 @@ void PageRunIterator::MoveOn() {
   if (ended_) return;
   boundary_ = Run().limit;
   if (++index_ < page_.count) return;
-  if (page_number_ + 1 >= static_cast<uint32_t>(first_) + count_) {
+  if (pageNumber_ + 1 >= static_cast<uint32_t>(first_) + count_) {
     End();
     return;
   }
   index_ = 0;
-  if (PageLoad(page_number_ + 1) && PageWithRuns()) boundary_ = page_.firstStart;
+  if (PageLoad(pageNumber_ + 1) && PageWithRuns()) boundary_ = page_.firstStart;
 }
 
 void PageRunIterator::Seek(uint32_t position) {
@@ -69,12 +69,12 @@ void PageRunIterator::Seek(uint32_t position) {
   if (ended_) return;
   for (;;) {
     if (index_ >= page_.count) {
-      if (page_number_ + 1 >= static_cast<uint32_t>(first_) + count_) {
+      if (pageNumber_ + 1 >= static_cast<uint32_t>(first_) + count_) {
         End();
         return;
       }
       index_ = 0;
-      if (!PageLoad(page_number_ + 1) || !PageWithRuns()) return;
+      if (!PageLoad(pageNumber_ + 1) || !PageWithRuns()) return;
       continue;
     }
     if (page_.runs[index_].limit >= position) {

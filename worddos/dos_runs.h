@@ -60,7 +60,7 @@ class PageRunIterator : public RunIterator {
   }
 
   uint16_t first_, count_;
-  uint32_t page_number_ = 0;
+  uint32_t pageNumber_ = 0;
   size_t index_ = 0;
   size_t maxLength_;
   bool ended_ = false;

@@ -203,6 +203,25 @@ TEST(DosImport, StyleSheetStylesAndHeadings) {
   EXPECT_NE(test::ResourceOf(run, 19, "Footnote"), nullptr);
 }
 
+// The names a sheet gives last for its own conversion only: the next import
+// through the same loaded library starts from the built-in names.
+TEST(DosImport, StyleNamesDoNotOutliveTheirConversion) {
+  REQUIRE_WFDIN();
+  DosDoc d = Doc("Mark\r\n");
+  d.styleSheet = "TEST.STY";
+  d.chars = {RunSpec{7, Bytes{0x1B}}};
+  DosRun first = WfdinHarness::Get().Import(d.Build(), {{"TEST.STY", TestSheet()}});
+  ASSERT_NE(test::ResourceOf(first, 18, "My Footnote Mark"), nullptr);
+  const Bytes unnamed = test::DosSheet({{13, "", {0x1B, 0x41}, {}}});
+  DosRun second = WfdinHarness::Get().Import(d.Build(), {{"TEST.STY", unnamed}});
+  EXPECT_EQ(test::ResourceOf(second, 18, "My Footnote Mark"), nullptr);
+  ASSERT_NE(test::ResourceOf(second, 18, "Footnote Reference"), nullptr);
+  EXPECT_NE(second.listings[0].find("20/0 char-style " +
+                                    std::to_string(test::ResourceOf(second, 18, "Footnote Reference")->id)),
+            std::string::npos)
+      << second.listings[0];
+}
+
 TEST(DosImport, StyleSheetsThatAreNotUsed) {
   REQUIRE_WFDIN();
   DosDoc d = Doc("Body\r\n", {Bytes{0x51}});

@@ -98,6 +98,20 @@ TEST(DosNotes, FootnoteFormattingAndPictures) {
   EXPECT_EQ(run.problems, 0u);
 }
 
+TEST(DosNotes, WithoutTheWorkBufferTheReferenceIsPassedOver) {
+  REQUIRE_WFDIN();
+  WfdinHarness::Get().engine().FailureInject(0x003, 1, -7);
+  DosRun run = WfdinHarness::Get().Import(NoteDoc({"\x05 One.\r\n", "\x05 Two.\r\n"}).Build());
+  WfdinHarness::Get().engine().FailuresClear();
+  ASSERT_EQ(run.result, 0);
+  const std::string all = test::AllListings(run);
+  EXPECT_EQ(Count(all, "22/4 popup"), 1u) << all;
+  EXPECT_EQ(all.find("One."), std::string::npos) << all;
+  EXPECT_NE(all.find("\"2. "), std::string::npos) << all;
+  EXPECT_EQ(run.problems, 0u);
+  EXPECT_TRUE(run.openHandles.empty());
+}
+
 TEST(DosNotes, BrokenFootnoteTablesEndTheFootnotes) {
   REQUIRE_WFDIN();
   const struct {
