@@ -196,7 +196,9 @@ TEST(DosCorpus, FootnotesBecomePopupsAtTheirReferences) {
   const struct {
     const char* name;
     size_t popups;
-  } kCases[] = {{"msw_maintfe.doc", 1}, {"msw_fieldusr.doc", 4}};
+    const char* lastBody;  // the text of the last footnote, inside its popup
+  } kCases[] = {{"msw_maintfe.doc", 1, "To see how this is done exactly, see fltexp.c."},
+                {"msw_fieldusr.doc", 4, "The morning and evening strings specified in win.ini are used."}};
   for (const auto& c : kCases) {
     const Bytes bytes = ReadFile(kDocs / c.name);
     DosRun run = WfdinHarness::Get().Import(bytes, SheetBeside(c.name, bytes));
@@ -209,6 +211,10 @@ TEST(DosCorpus, FootnotesBecomePopupsAtTheirReferences) {
       EXPECT_NE(all.find("\"" + std::to_string(n) + ". "), std::string::npos) << c.name << " footnote " << n;
       EXPECT_NE(all.find("\"(" + std::to_string(n) + ")\""), std::string::npos) << c.name << " anchor " << n;
     }
+    const size_t body = all.rfind("22/4 popup");
+    const size_t bodyEnd = all.find("end-body", body);
+    ASSERT_NE(bodyEnd, std::string::npos) << c.name;
+    EXPECT_NE(all.substr(body, bodyEnd - body).find(c.lastBody), std::string::npos) << c.name;
   }
 }
 
@@ -228,6 +234,20 @@ TEST(DosCorpus, RunningHeadsBecomeHeaderAndFooterResources) {
     }
   }
   EXPECT_GT(heads, 5u);
+  // Two of them, as their documents hold them.
+  const struct {
+    const char* doc;
+    const char* name;
+    const char* text;
+  } kHeads[] = {{"msw_debug.doc", "Header", "Debug Menu Items - "}, {"msw_splitter.doc", "Footer", "Window Splitting in Opus"}};
+  for (const auto& h : kHeads) {
+    const Bytes bytes = ReadFile(kDocs / h.doc);
+    DosRun run = WfdinHarness::Get().Import(bytes, SheetBeside(h.doc, bytes));
+    const host::ResourceView* head = test::ResourceOf(run, 5, h.name);
+    ASSERT_NE(head, nullptr) << h.doc;
+    EXPECT_NE(head->data.find(h.text), std::string::npos) << h.doc;
+    for (const host::RecordView& r : run.records) EXPECT_EQ(r.text.find(h.text), std::string::npos) << h.doc;
+  }
 }
 
 // Every document and sheet cut inside the header, at the text end, inside
