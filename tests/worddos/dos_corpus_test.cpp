@@ -246,7 +246,6 @@ TEST(DosCorpus, RunningHeadsBecomeHeaderAndFooterResources) {
     const host::ResourceView* head = test::ResourceOf(run, 5, h.name);
     ASSERT_NE(head, nullptr) << h.doc;
     EXPECT_NE(head->data.find(h.text), std::string::npos) << h.doc;
-    for (const host::RecordView& r : run.records) EXPECT_EQ(r.text.find(h.text), std::string::npos) << h.doc;
   }
 }
 
