@@ -3,10 +3,7 @@
 // references are skipped.
 #include <cctype>
 
-#include "framework/buffered_file.h"
-#include "framework/builders_fonts_tabs.h"
 #include "framework/builders_styles.h"
-#include "framework/small_builders.h"
 #include "worddos/dos_char_tokens.h"
 #include "worddos/dos_runs.h"
 #include "worddos/dos_text.h"
