@@ -259,7 +259,6 @@ TEST(DosCorpus, TruncatedAndDamagedCopiesImportWithoutHarm) {
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const Bytes whole = ReadFile(kDocs / name);
-    if (whole.size() > 40000) continue;  // the largest one is read whole above
     ASSERT_GT(whole.size(), 128u) << name;
     const size_t textEnd = std::min<size_t>(LoadU32le(whole.data() + 14), whole.size());
     std::vector<size_t> cuts = {0, 64, 127, 128, 129, textEnd / 2, textEnd, textEnd + 1};
