@@ -199,7 +199,10 @@ TEST(DosImport, StyleSheetStylesAndHeadings) {
   const host::ResourceView* normal = test::ResourceOf(run, 16, "0");
   ASSERT_NE(normal, nullptr);
   EXPECT_EQ(static_cast<uint8_t>(normal->data[22]), 1);  // line spacing: 240 / 240
-  EXPECT_NE(test::ResourceOf(run, 16, std::to_string(heading1)), nullptr);
+  // "Heading 1" in the sheet's 14 points, not the default level style.
+  const host::ResourceView* h1 = test::ResourceOf(run, 16, std::to_string(heading1));
+  ASSERT_NE(h1, nullptr);
+  EXPECT_EQ(static_cast<uint8_t>(h1->data[7]) | (static_cast<uint8_t>(h1->data[8]) << 8), 280);
   EXPECT_NE(test::ResourceOf(run, 19, "Footnote"), nullptr);
 }
 
