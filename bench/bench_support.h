@@ -1,6 +1,6 @@
-// What the benchmark programs share: rates of repeated runs, quiet runs of
-// other programs, their peak memory, and the corpus's largest WordPerfect
-// 5.x document.
+// What the benchmark programs share: rates of repeated runs, quiet child
+// processes, their peak memory, a look along PATH, the comparison with an
+// independent reader, and the corpus's largest WordPerfect 5.x document.
 #pragma once
 
 #include <fcntl.h>
@@ -127,6 +127,26 @@ inline bool OnPath(const char* program) {
     at = end + 1;
   }
   return false;
+}
+
+// The independent reader `program` on the same file, when it is installed,
+// and the ratio of `ours` (a whole-process rate when `whole`) to it.
+inline void PeerCompare(const char* program, const std::string& file, double seconds, uintmax_t bytes,
+                        const Rate& ours, bool whole) {
+  if (!OnPath(program)) {
+    std::printf("%s: not installed\n", program);
+    return;
+  }
+  Rate peer;
+  const std::vector<std::string> peerRun = {program, file};
+  if (!Measure(seconds, bytes, [&] { return RunQuiet(peerRun); }, peer)) {
+    std::printf("%s: failed to run\n", program);
+    return;
+  }
+  peer.peakKb = PeakKb(peerRun);
+  Print(program, peer);
+  std::printf("ratio (%s / %s): %.2f\n", whole ? "whole process" : "in process", program,
+              ours.documents / peer.documents);
 }
 
 }  // namespace lore::bench
