@@ -1,5 +1,6 @@
 // Replays every kept input through its import filter: each file of wp5/
-// through perfectin, each file of text/ through ascii. Every pass set of the
+// through perfectin, each file of text/ through ascii, each file of wfw/
+// through wfwin. Every pass set of the
 // table runs over every file into a fresh in-memory lorebank; a hostile file
 // may be refused, but only with a bad-file result, never with a record or
 // resource left open, and every record it made must be a well-formed stream
@@ -50,6 +51,7 @@ void PrintTo(const Corpus& corpus, std::ostream* os) {
 const Corpus kCorpora[] = {
     {"perfectin", "wp5", {0, 2, 3, 4}},
     {"ascii", "text", {0}},  // any bytes at all are plain text
+    {"wfwin", "wfw", {0, 2, 3, 4}},
 };
 
 std::vector<fs::path> KeptInputs(const char* folder) {

@@ -33,11 +33,13 @@ struct ImportRun {
   size_t problems = 0;  // unbalanced or malformed tokens over all records
 };
 
-class PerfectinHarness {
+// Imports through one filter library into fresh in-memory lorebanks.
+class ImportHarness {
  public:
-  static PerfectinHarness& Get() {
-    static PerfectinHarness harness;
-    return harness;
+  ImportHarness(const char* filterName, const char* extension) {
+    host::LibraryDirectorySet(LORE_LIB_DIR);
+    path_ = testing::TempDir() + filterName + "_" + std::to_string(getpid()) + extension;
+    ready_ = engine_.Load("loreengine", &error_) && filter_.Load(filterName, &error_);
   }
   bool ready() const { return ready_; }
   const std::string& error() const { return error_; }
@@ -76,16 +78,22 @@ class PerfectinHarness {
   }
 
  private:
-  PerfectinHarness() {
-    host::LibraryDirectorySet(LORE_LIB_DIR);
-    path_ = testing::TempDir() + "perfectin_" + std::to_string(getpid()) + ".wp";
-    ready_ = engine_.Load("loreengine", &error_) && filter_.Load("perfectin", &error_);
-  }
   host::HostEngine engine_;
   host::FilterLibrary filter_;
   std::string path_;
   std::string error_;
   bool ready_ = false;
+};
+
+class PerfectinHarness : public ImportHarness {
+ public:
+  static PerfectinHarness& Get() {
+    static PerfectinHarness harness;
+    return harness;
+  }
+
+ private:
+  PerfectinHarness() : ImportHarness("perfectin", ".wp") {}
 };
 
 using peerwords::StreamText;

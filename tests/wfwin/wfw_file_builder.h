@@ -1,0 +1,174 @@
+// Builds small Word for Windows documents for the tests: an information
+// block, the text, a style sheet, a font table, the summary strings, the
+// document properties and one character and one paragraph page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/wordperfect/wp_file_builder.h"
+
+namespace lore::test {
+
+inline void Set16(Bytes& b, size_t at, uint16_t v) {
+  if (b.size() < at + 2) b.resize(at + 2);
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void SetLong(Bytes& b, size_t at, uint32_t v) {
+  if (b.size() < at + 4) b.resize(at + 4);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void PadTo(Bytes& b, size_t n) {
+  if (b.size() < n) b.resize(n, 0);
+}
+
+struct WfwStyleSpec {
+  int nameLength = 0;  // -1: no style (255); 0: built-in name; else the name's
+  std::string name;
+  bool hasChpx = false;
+  Bytes chpx;
+  bool hasPapx = false;
+  Bytes papxSprms;  // after the style code and the six bytes
+  uint8_t base = 222;
+};
+
+struct WfwRunSpec {
+  uint32_t cp = 0;  // where the run begins, from the first text character
+  Bytes chpx;       // empty: no exceptions
+};
+
+struct WfwDocSpec {
+  bool oldLayout = false;
+  uint8_t flags = 0;        // byte 0x0A
+  uint8_t flags2 = 0;       // byte 0x0B
+  uint16_t glossary = 0;    // word 0x92
+  std::string text;
+  std::vector<WfwRunSpec> runs;
+  uint16_t standardCount = 0;
+  std::vector<WfwStyleSpec> styles;
+  std::vector<std::string> fonts = {"Tms Rmn", "Symbol", "Helv"};
+  std::vector<std::string> strings;  // associated strings 0.. (2 title, 3 subject)
+  uint32_t revisionDate = 0;
+  bool footnotes = false;   // a footnote reference table length of 8
+};
+
+constexpr uint32_t kWfwTextStart = 0x180;
+
+inline Bytes WfwBuild(const WfwDocSpec& d) {
+  Bytes b(kWfwTextStart, 0);
+  // Offsets 0x10C to 0x145 of the newer layout lie 12 lower in the older.
+  auto at = [&d](size_t off) { return d.oldLayout && off >= 0x10C && off < 0x146 ? off - 12 : off; };
+  Set16(b, 0, d.oldLayout ? 0xA59B : 0xA5DB);
+  Set16(b, 2, d.oldLayout ? 33 : 45);
+  b[0x0A] = d.flags;
+  b[0x0B] = d.flags2;
+  Set16(b, 0x92, d.glossary);
+  b.insert(b.end(), d.text.begin(), d.text.end());
+  const uint32_t textEnd = static_cast<uint32_t>(b.size());
+  SetLong(b, 0x18, kWfwTextStart);
+  SetLong(b, 0x1C, textEnd);
+  SetLong(b, 0x34, static_cast<uint32_t>(d.text.size()));
+  if (d.footnotes) Set16(b, 0x68, 8);
+
+  // Style sheet.
+  Bytes names, chpx, papx, table;
+  for (const WfwStyleSpec& s : d.styles) {
+    if (s.nameLength < 0) {
+      names.push_back(255);
+    } else {
+      names.push_back(static_cast<uint8_t>(s.nameLength));
+      names.insert(names.end(), s.name.begin(), s.name.begin() + s.nameLength);
+    }
+    if (s.hasChpx) {
+      chpx.push_back(static_cast<uint8_t>(s.chpx.size()));
+      Append(chpx, s.chpx);
+    } else {
+      chpx.push_back(255);
+    }
+    if (s.hasPapx) {
+      papx.push_back(static_cast<uint8_t>(7 + s.papxSprms.size()));
+      const size_t index = static_cast<size_t>(&s - d.styles.data());
+      papx.push_back(static_cast<uint8_t>(index - d.standardCount));
+      papx.insert(papx.end(), 6, 0);
+      Append(papx, s.papxSprms);
+    } else {
+      papx.push_back(255);
+    }
+    table.push_back(0);
+    table.push_back(s.base);
+  }
+  const uint32_t sheetPos = static_cast<uint32_t>(b.size());
+  Put16(b, d.standardCount);
+  for (const Bytes* t : {&names, &chpx, &papx}) {
+    Put16(b, static_cast<uint16_t>(t->size() + 2));
+    Append(b, *t);
+  }
+  Put16(b, static_cast<uint16_t>(d.styles.size()));
+  Append(b, table);
+  SetLong(b, 0x5E, sheetPos);
+  Set16(b, 0x62, static_cast<uint16_t>(b.size() - sheetPos));
+
+  // Font table: [L][family byte(s)][name NUL].
+  const uint32_t fontPos = static_cast<uint32_t>(b.size());
+  Put16(b, 0);
+  for (const std::string& f : d.fonts) {
+    const size_t head = d.oldLayout ? 1 : 2;
+    b.push_back(static_cast<uint8_t>(head + f.size() + 1));
+    b.insert(b.end(), head, 0);
+    b.insert(b.end(), f.begin(), f.end());
+    b.push_back(0);
+  }
+  Set16(b, fontPos, static_cast<uint16_t>(b.size() - fontPos));
+  SetLong(b, 0xB2, fontPos);
+  Set16(b, 0xB6, static_cast<uint16_t>(b.size() - fontPos));
+
+  // Associated strings and document properties.
+  const uint32_t stringsPos = static_cast<uint32_t>(b.size());
+  Put16(b, 0);
+  for (const std::string& s : d.strings) {
+    b.push_back(static_cast<uint8_t>(s.size()));
+    b.insert(b.end(), s.begin(), s.end());
+  }
+  Set16(b, stringsPos, static_cast<uint16_t>(b.size() - stringsPos));
+  SetLong(b, at(0x118), stringsPos);
+  Set16(b, at(0x11C), static_cast<uint16_t>(b.size() - stringsPos));
+  const uint32_t dopPos = static_cast<uint32_t>(b.size());
+  b.insert(b.end(), 0x20, 0);
+  SetLong(b, dopPos + 0x18, d.revisionDate);
+  SetLong(b, at(0x112), dopPos);
+
+  // One character page and one paragraph page (a single run without a
+  // paragraph property).
+  PadTo(b, (b.size() + 511) / 512 * 512);
+  const uint16_t charPage = static_cast<uint16_t>(b.size() / 512);
+  Bytes page(512, 0);
+  std::vector<WfwRunSpec> runs = d.runs;
+  if (runs.empty() || runs.front().cp != 0) runs.insert(runs.begin(), WfwRunSpec{});
+  const size_t n = runs.size();
+  for (size_t i = 0; i < n; ++i) SetLong(page, 4 * i, kWfwTextStart + runs[i].cp);
+  SetLong(page, 4 * n, textEnd);
+  size_t propertyAt = 510;
+  for (size_t i = 0; i < n; ++i) {
+    if (runs[i].chpx.empty()) continue;
+    propertyAt = (propertyAt - runs[i].chpx.size() - 1) & ~size_t{1};
+    page[propertyAt] = static_cast<uint8_t>(runs[i].chpx.size());
+    for (size_t k = 0; k < runs[i].chpx.size(); ++k) page[propertyAt + 1 + k] = runs[i].chpx[k];
+    page[4 * (n + 1) + i] = static_cast<uint8_t>(propertyAt / 2);
+  }
+  page[511] = static_cast<uint8_t>(n);
+  Append(b, page);
+  Bytes paraPage(512, 0);
+  SetLong(paraPage, 0, kWfwTextStart);
+  SetLong(paraPage, 4, textEnd);
+  paraPage[511] = 1;
+  Append(b, paraPage);
+  Set16(b, at(0x13E), charPage);
+  Set16(b, at(0x140), static_cast<uint16_t>(charPage + 1));
+  Set16(b, at(0x142), 1);
+  Set16(b, at(0x144), 1);
+  return b;
+}
+
+}  // namespace lore::test

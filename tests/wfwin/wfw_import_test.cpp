@@ -1,0 +1,343 @@
+// Small Word for Windows documents built in the test, imported through
+// lib/wfwin.so: the information block's checks, the character runs against
+// their paragraph style, the text rules, the styles and the summary.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wfwin/wfw_file_builder.h"
+#include "tests/wfwin/wfw_import_support.h"
+
+namespace lore {
+namespace {
+
+using test::Bytes;
+using test::ImportRun;
+using test::WfwBuild;
+using test::WfwDocSpec;
+using test::WfwinHarness;
+using test::WfwRunSpec;
+using test::WfwStyleSpec;
+
+// Normal (style code 0) as the only style, with a CHPX of its own.
+WfwDocSpec OneStyleDoc(const std::string& text, Bytes normalChpx = {}) {
+  WfwDocSpec d;
+  d.text = text;
+  WfwStyleSpec normal;
+  normal.nameLength = 0;
+  normal.hasChpx = !normalChpx.empty();
+  normal.chpx = normalChpx;
+  d.styles.push_back(normal);
+  return d;
+}
+
+std::string Listing(const ImportRun& run) {
+  std::string all;
+  for (size_t i = 0; i < run.listings.size(); ++i) all += "[" + run.records[i].name + "]\n" + run.listings[i];
+  return all;
+}
+
+ImportRun Import(const WfwDocSpec& d, const host::ImportOptions& options = host::ImportOptions()) {
+  return WfwinHarness::Get().Import(WfwBuild(d), options);
+}
+
+class WfwImport : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!WfwinHarness::Get().ready()) GTEST_FAIL() << WfwinHarness::Get().error();
+  }
+};
+
+// ---- The information block -------------------------------------------------
+
+struct HeaderCase {
+  const char* name;
+  void (*change)(Bytes&);
+  int16_t result;
+};
+
+const HeaderCase kHeaderCases[] = {
+    {"a whole document", [](Bytes&) {}, 0},
+    {"shorter than the block", [](Bytes& b) { b.resize(325); }, 2},
+    {"an empty file", [](Bytes& b) { b.clear(); }, 2},
+    {"another identification", [](Bytes& b) { test::Set16(b, 0, 0xA5DC); }, 3},
+    {"a Word for DOS header", [](Bytes& b) { test::Set16(b, 0, 0xBE31); }, 3},
+    {"fast-saved", [](Bytes& b) { b[0x0A] |= 0x04; }, 4},
+    {"a glossary", [](Bytes& b) { test::Set16(b, 0x92, 1); }, 4},
+    {"encrypted", [](Bytes& b) { b[0x0B] |= 0x01; }, 4},
+    {"encrypted bit in the older layout", [](Bytes& b) { test::Set16(b, 0, 0xA59B); b[0x0B] |= 0x01; }, 0},
+    {"first text inside the block", [](Bytes& b) { test::SetLong(b, 0x18, 0); }, 2},
+    {"first text at 325", [](Bytes& b) { test::SetLong(b, 0x18, 325); }, 2},
+    {"first text past the end", [](Bytes& b) { test::SetLong(b, 0x18, 0x7FFFFFFF); }, 2},
+    {"text length past the end", [](Bytes& b) { test::SetLong(b, 0x34, 0xFFFFFFF0u); }, 0},
+    {"text end of 0", [](Bytes& b) { test::SetLong(b, 0x1C, 0); }, 0},
+};
+
+TEST_F(WfwImport, InformationBlockDecidesTheResult) {
+  for (const HeaderCase& c : kHeaderCases) {
+    Bytes b = WfwBuild(OneStyleDoc("Hello world\r\n"));
+    c.change(b);
+    ImportRun run = WfwinHarness::Get().Import(b);
+    EXPECT_EQ(run.result, c.result) << c.name;
+    EXPECT_TRUE(run.openHandles.empty()) << c.name;
+    EXPECT_EQ(run.problems, 0u) << c.name;
+    if (c.result != 0) EXPECT_TRUE(run.records.empty()) << c.name;
+  }
+}
+
+TEST_F(WfwImport, OlderLayoutReadsItsMovedFields) {
+  WfwDocSpec d = OneStyleDoc("Old text\r\n");
+  d.oldLayout = true;
+  d.fonts = {"TmsRmn", "Symbol", "Helv", "Courier"};
+  d.strings = {"", "", "The Title"};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 1u);
+  EXPECT_NE(run.listings[0].find("\"Old text\""), std::string::npos) << run.listings[0];
+  EXPECT_EQ(run.title, "The Title");
+  bool courier = false;
+  for (const host::ResourceView& r : run.resources) courier = courier || r.name == "Courier";
+  EXPECT_TRUE(courier) << "the one-byte font entries of the older layout keep the names whole";
+}
+
+// ---- Character runs ---------------------------------------------------------
+
+// CHPX bytes: flags, flags, given bits, 0, font (2), half points (2), 0,
+// colour and underline, position.
+Bytes Chpx(uint8_t flags, uint8_t flags1 = 0, uint8_t given = 0, uint8_t font = 0, uint8_t halfPoints = 0,
+           uint8_t colorUnderline = 0, int8_t position = 0) {
+  return {flags, flags1, given, 0, font, 0, halfPoints, 0, 0, colorUnderline, static_cast<uint8_t>(position)};
+}
+
+struct RunCase {
+  const char* name;
+  Bytes normalChpx;
+  std::vector<WfwRunSpec> runs;  // over "aa bb cc dd\r\n"
+  std::vector<const char*> expected;  // in this order in the record's listing
+  std::vector<const char*> absent;
+};
+
+const RunCase kRunCases[] = {
+    {"a bold run in a bold style turns bold off", {0x01}, {{3, Chpx(0x01)}}, {"\"aa \"", "bold off", "\"bb"}, {"bold on"}},
+    {"back to the style withdraws the value", {0x01}, {{3, Chpx(0x01)}, {6, {}}}, {"bold off", "\"bb \"", "bold withdrawn"}, {}},
+    {"a run without a bold style turns bold on", {}, {{3, Chpx(0x01)}}, {"bold on", "\"bb"}, {}},
+    {"italic, outline, hidden and strikeout toggle", {}, {{3, Chpx(0x8A, 0x04)}},
+     {"italic on", "strikeout on", "outline on", "hidden on"}, {}},
+    {"values not given keep the style's", {}, {{3, Chpx(0x00, 0x00, 0x00, 2, 48, 0x06, 8)}},
+     {"\"aa bb cc dd\""}, {"font", "size", "color", "offset"}},
+    {"font, size, colour, underline and position when given", {},
+     {{3, Chpx(0x00, 0x00, 0x1F, 2, 48, static_cast<uint8_t>(0x20 | 6), 6)}},
+     {"underline on", "font", "family 2", "size 480", "offset -60", "color 255 0 0 255"}, {}},
+    {"Symbol after a run without exceptions", {},
+     {{0, Chpx(0, 0, 0x02, 2)}, {3, {}}, {6, Chpx(0, 0, 0x02, 1)}}, {"family 2", "font withdrawn", "\"bb \"", "family 5"}, {}},
+    {"automatic colour after a colour withdraws it", {},
+     {{3, Chpx(0, 0, 0x01, 0, 0, 3)}, {6, Chpx(0, 0, 0x01, 0, 0, 0)}}, {"color 0 255 255 255", "\"bb \"", "color withdrawn"}, {}},
+    {"a special character's run writes no format", {}, {{3, Chpx(0x01, 0x02)}}, {"\"aa bb"}, {"bold"}},
+};
+
+TEST_F(WfwImport, CharacterRunsReadAgainstTheParagraphStyle) {
+  for (const RunCase& c : kRunCases) {
+    WfwDocSpec d = OneStyleDoc("aa bb cc dd\r\n", c.normalChpx);
+    d.runs = c.runs;
+    ImportRun run = Import(d);
+    ASSERT_EQ(run.result, 0) << c.name;
+    ASSERT_EQ(run.records.size(), 1u) << c.name;
+    const std::string& l = run.listings[0];
+    size_t at = 0;
+    for (const char* e : c.expected) {
+      const size_t found = l.find(e, at);
+      EXPECT_NE(found, std::string::npos) << c.name << ": \"" << e << "\" in order in\n" << l;
+      if (found != std::string::npos) at = found;
+    }
+    for (const char* e : c.absent) EXPECT_EQ(l.find(e), std::string::npos) << c.name << ": " << e << " in\n" << l;
+    EXPECT_EQ(run.problems, 0u) << c.name;
+  }
+}
+
+TEST_F(WfwImport, OlderLayoutRunsConvertTheirTwelveByteForm) {
+  WfwDocSpec d = OneStyleDoc("aa bb\r\n");
+  d.oldLayout = true;
+  // Strikeout in byte 0 bit 2, colour given in byte 1 bit 2, colour 6 in byte 7.
+  d.runs = {{3, {0x04, 0x04, 0, 0, 0, 0, 0, 0x06}}};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.records.size(), 1u);
+  EXPECT_NE(run.listings[0].find("strikeout on"), std::string::npos) << run.listings[0];
+  EXPECT_NE(run.listings[0].find("color 255 0 0 255"), std::string::npos) << run.listings[0];
+}
+
+// ---- Text ------------------------------------------------------------------
+
+struct TextCase {
+  const char* name;
+  std::string text;
+  Bytes normalChpx;
+  std::vector<std::string> records;  // the listing of each record
+};
+
+const TextCase kTextCases[] = {
+    {"small capitals upper-case a to z only", "ab\xE9z\r\n", {0x20}, {"\"AB\\xE9Z\"\n"}},
+    {"capitals the same", "ab\r\n", {0x40}, {"\"AB\"\n"}},
+    {"a field shows its result, not its code", "a\x13" "code\x14result\x15 b\r\n", {}, {"\"aresult b\"\n"}},
+    {"a tab inside a field code still writes a tab", "\x13" "co\tde\x14r\x15\r\n", {}, {"tab\n\"r\"\n"}},
+    {"a field inside a field's code stays hidden", "\x13outer \x13inner\x14IN\x15 tail\x14R\x15!\r\n", {}, {"\"R!\"\n"}},
+    {"a field without a separator hides all of it", "a\x13macrobutton Go Press-here\x15z\r\n", {}, {"\"az\"\n"}},
+    {"a hyphen in a field code is part of the code", "\x13" "date \\@ dd-MM\x14" "01-02\x15\r\n", {}, {"\"01-02\"\n"}},
+    {"every paragraph a record", "one\r\ntwo\r\n", {}, {"\"one\"\n", "\"two\"\n"}},
+    {"a page break ends the record", "one\x0ctwo\r\n", {}, {"\"one\"\npage\n", "\"two\"\n"}},
+    {"a line break and a lone line feed", "a\x0b" "b\nc\r\n", {}, {"\"a\"\nline\n\"b\"\npara\n\"c\"\n"}},
+    {"cell marks keep the cells' words apart", "Date\r\x07Time\x07Place\r\x07\r\n", {}, {"\"Date\"\ntab\n\"Time\"\ntab\n\"Place\"\ntab\n"}},
+    {"a carriage return at the end of the text", "end\r", {}, {"\"end\"\ntab\n"}},
+    {"hard and optional hyphens, non-breaking space", "a\x1e" "b\x1f" "c\xA0" "d\r\n", {}, {"\"a-bc d\"\n"}},
+    {"special characters write nothing", "a\x01\x02\x05\x0e" "b\r\n", {}, {"\"ab\"\n"}},
+};
+
+TEST_F(WfwImport, TextRules) {
+  for (const TextCase& c : kTextCases) {
+    ImportRun run = Import(OneStyleDoc(c.text, c.normalChpx));
+    ASSERT_EQ(run.result, 0) << c.name;
+    ASSERT_EQ(run.records.size(), c.records.size()) << c.name << "\n" << Listing(run);
+    for (size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(run.listings[i], c.records[i]) << c.name;
+    EXPECT_EQ(run.problems, 0u) << c.name;
+    EXPECT_TRUE(run.openHandles.empty()) << c.name;
+  }
+}
+
+TEST_F(WfwImport, ACancelStopsThePassWithItsNumberAndLeavesNothingOpen) {
+  host::ImportOptions options;
+  options.callbacks.cancelAtProgress = 2;
+  options.callbacks.cancelValue = 7;
+  ImportRun run = Import(OneStyleDoc("one\r\ntwo\r\nthree\r\n"), options);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.records.size(), 1u);
+  EXPECT_TRUE(run.openHandles.empty());
+  bool message = false;
+  for (const std::string& m : run.messages) message = message || m == "Exited with Error # 7.";
+  EXPECT_TRUE(message);
+  for (const auto& p : run.progress) {
+    EXPECT_GE(p.percent, 0);
+    EXPECT_LE(p.percent, 100);
+  }
+}
+
+TEST_F(WfwImport, ASecondImportStartsFromItsOwnDocument) {
+  WfwDocSpec first = OneStyleDoc("aa bb\r\n", {0x01});
+  first.runs = {{3, Chpx(0, 0, 0x02, 4)}};
+  first.fonts = {"A", "B", "C", "Dfont", "Efont"};
+  const std::string again = Listing(Import(OneStyleDoc("plain\r\n")));
+  Import(first);
+  EXPECT_EQ(Listing(Import(OneStyleDoc("plain\r\n"))), again);
+}
+
+// ---- Styles, levels and the summary ------------------------------------------
+
+std::vector<std::string> LevelNames(const ImportRun& run) {
+  std::vector<std::string> names;
+  for (const host::LevelView& l : run.levels) names.push_back(l.name);
+  return names;
+}
+
+bool HasResource(const ImportRun& run, uint16_t cls, const std::string& name, std::string* data = nullptr) {
+  for (const host::ResourceView& r : run.resources) {
+    if (r.resourceClass == cls && r.name == name) {
+      if (data) *data = r.data;
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(WfwImport, LevelsFollowTheStandardStyleCount) {
+  struct {
+    uint16_t standard;
+    size_t headings;
+  } const cases[] = {{0, 0}, {1, 0}, {3, 2}, {10, 9}, {20, 9}};
+  for (const auto& c : cases) {
+    WfwDocSpec d = OneStyleDoc("text\r\n");
+    // Index `standard` is style code 0; the ones before are headings 9, 8, ...
+    d.standardCount = c.standard;
+    d.styles.clear();
+    for (uint16_t i = 0; i < c.standard; ++i) d.styles.push_back(WfwStyleSpec{-1});
+    d.styles.push_back(WfwStyleSpec{0});
+    ImportRun run = Import(d);
+    ASSERT_EQ(run.result, 0);
+    size_t headings = 0;
+    for (const std::string& n : LevelNames(run)) headings += n.rfind("Heading ", 0) == 0;
+    EXPECT_EQ(headings, c.headings) << "standard count " << c.standard;
+  }
+}
+
+TEST_F(WfwImport, StylesBecomeParagraphAndLevelStyles) {
+  WfwDocSpec d;
+  d.text = "text\r\n";
+  d.standardCount = 1;
+  WfwStyleSpec heading1{0};  // index 0: style code 255, "Normal Indent"
+  WfwStyleSpec normal{0};
+  WfwStyleSpec loopA{1, "A"}, loopB{1, "B"};
+  loopA.base = 2;  // A (code 1) on B (code 2), B on A
+  loopB.base = 1;
+  loopA.hasChpx = true;
+  loopA.chpx = {0x01};
+  WfwStyleSpec unnamed{0};  // code 3 with a built-in name: no standard style
+  WfwStyleSpec self{4, "Self"};
+  self.base = 4;
+  d.styles = {heading1, normal, loopA, loopB, unnamed, self};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  EXPECT_TRUE(HasResource(run, 17, "Normal Indent"));
+  EXPECT_TRUE(HasResource(run, 17, "A"));
+  EXPECT_TRUE(HasResource(run, 17, "B"));
+  EXPECT_TRUE(HasResource(run, 17, "Self"));
+  EXPECT_TRUE(HasResource(run, 16, "0")) << "Normal becomes the level style of Normal Level";
+  bool notStandard = false;
+  for (const std::string& m : run.messages) notStandard = notStandard || m == "Not a Standard Style";
+  EXPECT_TRUE(notStandard);
+  for (const host::ResourceView& r : run.resources)
+    EXPECT_FALSE(r.resourceClass == 17 && r.name.empty()) << "a style without a name of its own";
+}
+
+TEST_F(WfwImport, SummaryRevisionDateAndLinkStyles) {
+  struct DateCase {
+    uint32_t date;
+    const char* text;  // nullptr: no revision date
+  } const cases[] = {
+      {(3u << 29) | (92u << 20) | (3u << 16) | (5u << 11), "Wednesday March 5, 1992"},
+      {(0u << 29) | (93u << 20) | (1u << 16) | (31u << 11), "Sunday Jan 31, 1993"},
+      {(3u << 29) | (92u << 20) | (0u << 16) | (5u << 11), nullptr},   // month 0, as Word 1.x holds
+      {(7u << 29) | (92u << 20) | (3u << 16) | (5u << 11), nullptr},   // weekday 7
+      {(3u << 29) | (92u << 20) | (13u << 16) | (5u << 11), nullptr},  // month 13
+      {(3u << 29) | (92u << 20) | (3u << 16), nullptr},                // day 0
+  };
+  for (const DateCase& c : cases) {
+    WfwDocSpec d = OneStyleDoc("text\r\n");
+    d.revisionDate = c.date;
+    d.strings = {"x", "y", "My Title", "The subject", "", "A comment", "An Author"};
+    d.footnotes = true;
+    ImportRun run = Import(d);
+    ASSERT_EQ(run.result, 0);
+    std::string data;
+    EXPECT_EQ(HasResource(run, 2, "Revision Date", &data), c.text != nullptr) << (c.text ? c.text : "none");
+    if (c.text) EXPECT_EQ(data, std::string(c.text) + '\0');
+    EXPECT_EQ(run.title, "My Title");
+    EXPECT_TRUE(HasResource(run, 2, "Subject", &data));
+    EXPECT_EQ(data.substr(0, 11), "The subject");
+    EXPECT_TRUE(HasResource(run, 2, "Comment"));
+    EXPECT_TRUE(HasResource(run, 2, "Author"));
+    EXPECT_TRUE(HasResource(run, 19, "Footnote"));
+    EXPECT_FALSE(HasResource(run, 19, "Annotation"));
+    EXPECT_TRUE(HasResource(run, 19, "Jump"));
+  }
+}
+
+TEST_F(WfwImport, FontsZeroToTwoTakeTheirFixedNames) {
+  WfwDocSpec d = OneStyleDoc("text\r\n");
+  d.fonts = {"Tms Rmn", "Symbol", "Helvetica", "Courier", std::string(300, 'x').substr(0, 200)};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  for (const char* f : {"Times New Roman", "Symbol", "Arial", "Courier"}) EXPECT_TRUE(HasResource(run, 3, f)) << f;
+  EXPECT_FALSE(HasResource(run, 3, "Helvetica"));
+  EXPECT_FALSE(HasResource(run, 3, "Tms Rmn"));
+}
+
+}  // namespace
+}  // namespace lore
