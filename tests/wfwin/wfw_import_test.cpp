@@ -220,6 +220,28 @@ TEST_F(WfwImport, ACancelStopsThePassWithItsNumberAndLeavesNothingOpen) {
   }
 }
 
+TEST_F(WfwImport, AnEngineFailureEndsThePassAsAFailedImport) {
+  const Bytes file = WfwBuild(OneStyleDoc("a\r\nb\x0c" "c\r\nd\r\n"));
+  struct Case {
+    const char* what;
+    uint16_t opcode;
+    uint32_t nth;
+  } const cases[] = {{"second record new", 0x705, 2},     {"first record close", 0x700, 1},
+                     {"close at the page break", 0x700, 2}, {"last record close", 0x700, 4},
+                     {"record list add", 0xA0B, 2}};
+  WfwinHarness& h = WfwinHarness::Get();
+  for (const Case& c : cases) {
+    h.engine().FailureInject(c.opcode, c.nth, -5);
+    ImportRun run = h.Import(file);
+    h.engine().FailuresClear();
+    EXPECT_EQ(run.result, 2) << c.what;
+    EXPECT_TRUE(run.openHandles.empty()) << c.what;
+    bool message = false;
+    for (const std::string& m : run.messages) message = message || m == "Exited with Error # -5.";
+    EXPECT_TRUE(message) << c.what;
+  }
+}
+
 TEST_F(WfwImport, ASecondImportStartsFromItsOwnDocument) {
   WfwDocSpec first = OneStyleDoc("aa bb\r\n", {0x01});
   first.runs = {{3, Chpx(0, 0, 0x02, 4)}};
