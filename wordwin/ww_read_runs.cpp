@@ -101,10 +101,4 @@ uint32_t WfwChpxRunProcess(WfwReader& r, WfwPageStream& stream) {
   return 0;
 }
 
-uint32_t WfwPapxRunProcess(WfwReader& r, WfwPageStream& stream) {
-  (void)r;
-  stream.Advance();
-  return 0;
-}
-
 }  // namespace lore

@@ -36,6 +36,9 @@ void WfwReader::PassReset() {
   currentLevel = 0;
   progressCount = 0;
   lastParagraphStyle = 223;
+  paragraphJustification = 0;
+  paraStyleIds.fill(0);
+  paraStyleLooked.reset();
 }
 
 }  // namespace lore

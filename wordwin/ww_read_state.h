@@ -75,6 +75,10 @@ struct WfwReader {
   uint32_t currentLevel = 0;
   uint32_t progressCount = 0;
   uint8_t lastParagraphStyle = 223;
+  uint8_t paragraphJustification = 0;  // of the current PAPX, for the table rows
+  // Paragraph style ids and heading level ids, looked up once per pass.
+  std::array<uint32_t, kWfwStyleCodes> paraStyleIds{};
+  std::bitset<kWfwStyleCodes> paraStyleLooked;
 
   // The state of a new pass: fonts, styles and character states cleared.
   void PassReset();

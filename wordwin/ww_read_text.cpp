@@ -87,7 +87,7 @@ void WfwRecordStart(WfwReader& r) {
   }
 }
 
-bool WfwRecordOpen(WfwReader& r) {
+bool WfwRecordOpen(WfwReader& r, bool formatWrite) {
   FilterContext* ctx = CurrentContext;
   if (!ctx) return false;
   if (ctx->progressProc) {
@@ -117,7 +117,7 @@ bool WfwRecordOpen(WfwReader& r) {
     return false;
   }
   // The new record starts from the paragraph style.
-  WfwRecordStart(r);
+  if (formatWrite) WfwRecordStart(r);
   return true;
 }
 
@@ -228,6 +228,7 @@ int16_t WfwTextConvert(WfwReader& r) {
     const uint32_t limit = merger.NextPosition() < end ? merger.NextPosition() : end;
     while (p < limit && r.errorCode == 0) p += WfwCharConvert(r, p);
     if (r.errorCode != 0) break;
+    if (p >= end) break;
     if (merger.NextPosition() == p) {
       const uint32_t skip = merger.Process();
       if (skip != kNoPosition) p += skip < end - p ? skip : end - p;

@@ -22,8 +22,10 @@ uint32_t WfwCharConvert(WfwReader& r, uint32_t p);
 void WfwRecordStart(WfwReader& r);
 
 // Opens a record at the current level (progress call, RecordNew,
-// RecordListAdd); false when it failed or the host cancelled (errorCode).
-bool WfwRecordOpen(WfwReader& r);
+// RecordListAdd) and, unless the caller does it itself, writes the
+// character formatting it starts with; false when it failed or the host
+// cancelled (errorCode).
+bool WfwRecordOpen(WfwReader& r, bool formatWrite = true);
 
 // Ends the open record: the heading bracket closed, the text flushed,
 // RecordClose. False when the engine refused (errorCode).

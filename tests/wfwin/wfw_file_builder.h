@@ -34,9 +34,29 @@ struct WfwStyleSpec {
   uint8_t base = 222;
 };
 
+inline WfwStyleSpec StyleBuiltin() { return WfwStyleSpec(); }
+inline WfwStyleSpec StyleNone() {
+  WfwStyleSpec s;
+  s.nameLength = -1;
+  return s;
+}
+inline WfwStyleSpec StyleNamed(const std::string& name) {
+  WfwStyleSpec s;
+  s.nameLength = static_cast<int>(name.size());
+  s.name = name;
+  return s;
+}
+
 struct WfwRunSpec {
   uint32_t cp = 0;  // where the run begins, from the first text character
   Bytes chpx;       // empty: no exceptions
+};
+
+struct WfwParaSpec {
+  uint32_t cp = 0;     // where the paragraph begins, from the first text character
+  bool hasPapx = false;
+  uint8_t stc = 0;
+  Bytes sprms;
 };
 
 struct WfwDocSpec {
@@ -46,6 +66,7 @@ struct WfwDocSpec {
   uint16_t glossary = 0;    // word 0x92
   std::string text;
   std::vector<WfwRunSpec> runs;
+  std::vector<WfwParaSpec> paragraphs;  // empty: one run without a PAPX
   uint16_t standardCount = 0;
   std::vector<WfwStyleSpec> styles;
   std::vector<std::string> fonts = {"Tms Rmn", "Symbol", "Helv"};
@@ -160,9 +181,22 @@ inline Bytes WfwBuild(const WfwDocSpec& d) {
   page[511] = static_cast<uint8_t>(n);
   Append(b, page);
   Bytes paraPage(512, 0);
-  SetLong(paraPage, 0, kWfwTextStart);
-  SetLong(paraPage, 4, textEnd);
-  paraPage[511] = 1;
+  std::vector<WfwParaSpec> paras = d.paragraphs;
+  if (paras.empty() || paras.front().cp != 0) paras.insert(paras.begin(), WfwParaSpec{});
+  const size_t m = paras.size();
+  for (size_t i = 0; i < m; ++i) SetLong(paraPage, 4 * i, kWfwTextStart + paras[i].cp);
+  SetLong(paraPage, 4 * m, textEnd);
+  propertyAt = 510;
+  for (size_t i = 0; i < m; ++i) {
+    if (!paras[i].hasPapx) continue;
+    const size_t words = (7 + paras[i].sprms.size() + 1) / 2;
+    propertyAt = (propertyAt - 2 * words - 1) & ~size_t{1};
+    paraPage[propertyAt] = static_cast<uint8_t>(words);
+    paraPage[propertyAt + 1] = paras[i].stc;
+    for (size_t k = 0; k < paras[i].sprms.size(); ++k) paraPage[propertyAt + 8 + k] = paras[i].sprms[k];
+    paraPage[4 * (m + 1) + i] = static_cast<uint8_t>(propertyAt / 2);
+  }
+  paraPage[511] = static_cast<uint8_t>(m);
   Append(b, paraPage);
   Set16(b, at(0x13E), charPage);
   Set16(b, at(0x140), static_cast<uint16_t>(charPage + 1));

@@ -82,7 +82,9 @@ TEST_F(WfwImport, InformationBlockDecidesTheResult) {
     EXPECT_EQ(run.result, c.result) << c.name;
     EXPECT_TRUE(run.openHandles.empty()) << c.name;
     EXPECT_EQ(run.problems, 0u) << c.name;
-    if (c.result != 0) EXPECT_TRUE(run.records.empty()) << c.name;
+    if (c.result != 0) {
+      EXPECT_TRUE(run.records.empty()) << c.name;
+    }
   }
 }
 
@@ -251,6 +253,50 @@ TEST_F(WfwImport, ASecondImportStartsFromItsOwnDocument) {
   EXPECT_EQ(Listing(Import(OneStyleDoc("plain\r\n"))), again);
 }
 
+// ---- Paragraph runs ------------------------------------------------------------
+
+TEST_F(WfwImport, ParagraphRunsStartRecordsAndWriteTheirProperties) {
+  WfwDocSpec d;
+  d.text = "Title\r\nbody one\r\nbody two\r\nplain\r\nHead\r\n";
+  d.standardCount = 2;
+  WfwStyleSpec body = test::StyleNamed("Body");
+  body.base = 0;
+  body.hasChpx = true;
+  body.chpx = {0, 0, 0x04, 0, 0, 0, 24};  // 12 points
+  d.styles = {test::StyleBuiltin(), test::StyleNone(), test::StyleBuiltin(), body};
+  d.paragraphs = {
+      {0, true, 254, {}},
+      {7, true, 1, {5, 7}},                       // justification 7 is none of the four
+      {17, true, 1, {20, 0x68, 0x01}},            // 360 at 12 points: one and a half lines
+      {27, true, 0, {17, 0xD0, 0x02, 19, 0x38, 0x04, 47, 0xC0, 0x08, 200, 5, 2}},
+      {34, true, 254, {}},
+  };
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 5u) << Listing(run);
+  uint32_t bodyId = 0, heading1 = 0;
+  for (const host::ResourceView& r : run.resources)
+    if (r.resourceClass == 17 && r.name == "Body") bodyId = r.id;
+  for (const host::LevelView& l : run.levels)
+    if (l.name == "Heading 1") heading1 = l.id;
+  ASSERT_NE(bodyId, 0u);
+  ASSERT_NE(heading1, 0u);
+  EXPECT_EQ(run.records[0].level, heading1);
+  EXPECT_EQ(run.listings[0], "heading\n\"Title\"\nheading\n");
+  EXPECT_EQ(run.records[1].level, 0u);
+  const std::string style = "21/0 para-style " + std::to_string(bodyId) + "\n";
+  EXPECT_EQ(run.listings[1], style + "21/1 justify left\n\"body one\"\n");
+  EXPECT_EQ(run.listings[2], style + "21/3 line-spacing 1+128/256\n\"body two\"\n");
+  // Indents with a first line beyond the left indent and no tab sprm get a
+  // tab at the left indent; a sprm of unknown operand ends the list.
+  const std::string& plain = run.listings[3];
+  EXPECT_NE(plain.find("indents left 720 right 0 first 1080"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("tabs 1 720:00"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("255 242 242 255"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("justify"), std::string::npos) << plain;
+  EXPECT_EQ(run.records[4].level, heading1);
+}
+
 // ---- Styles, levels and the summary ------------------------------------------
 
 std::vector<std::string> LevelNames(const ImportRun& run) {
@@ -279,8 +325,8 @@ TEST_F(WfwImport, LevelsFollowTheStandardStyleCount) {
     // Index `standard` is style code 0; the ones before are headings 9, 8, ...
     d.standardCount = c.standard;
     d.styles.clear();
-    for (uint16_t i = 0; i < c.standard; ++i) d.styles.push_back(WfwStyleSpec{-1});
-    d.styles.push_back(WfwStyleSpec{0});
+    for (uint16_t i = 0; i < c.standard; ++i) d.styles.push_back(test::StyleNone());
+    d.styles.push_back(test::StyleBuiltin());
     ImportRun run = Import(d);
     ASSERT_EQ(run.result, 0);
     size_t headings = 0;
@@ -293,15 +339,15 @@ TEST_F(WfwImport, StylesBecomeParagraphAndLevelStyles) {
   WfwDocSpec d;
   d.text = "text\r\n";
   d.standardCount = 1;
-  WfwStyleSpec heading1{0};  // index 0: style code 255, "Normal Indent"
-  WfwStyleSpec normal{0};
-  WfwStyleSpec loopA{1, "A"}, loopB{1, "B"};
+  WfwStyleSpec heading1 = test::StyleBuiltin();  // index 0: style code 255, "Normal Indent"
+  WfwStyleSpec normal = test::StyleBuiltin();
+  WfwStyleSpec loopA = test::StyleNamed("A"), loopB = test::StyleNamed("B");
   loopA.base = 2;  // A (code 1) on B (code 2), B on A
   loopB.base = 1;
   loopA.hasChpx = true;
   loopA.chpx = {0x01};
-  WfwStyleSpec unnamed{0};  // code 3 with a built-in name: no standard style
-  WfwStyleSpec self{4, "Self"};
+  WfwStyleSpec unnamed = test::StyleBuiltin();  // code 3 with a built-in name: no standard style
+  WfwStyleSpec self = test::StyleNamed("Self");
   self.base = 4;
   d.styles = {heading1, normal, loopA, loopB, unnamed, self};
   ImportRun run = Import(d);
@@ -339,7 +385,9 @@ TEST_F(WfwImport, SummaryRevisionDateAndLinkStyles) {
     ASSERT_EQ(run.result, 0);
     std::string data;
     EXPECT_EQ(HasResource(run, 2, "Revision Date", &data), c.text != nullptr) << (c.text ? c.text : "none");
-    if (c.text) EXPECT_EQ(data, std::string(c.text) + '\0');
+    if (c.text) {
+      EXPECT_EQ(data, std::string(c.text) + '\0');
+    }
     EXPECT_EQ(run.title, "My Title");
     EXPECT_TRUE(HasResource(run, 2, "Subject", &data));
     EXPECT_EQ(data.substr(0, 11), "The subject");

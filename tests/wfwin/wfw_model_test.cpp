@@ -87,7 +87,9 @@ TEST(WfwSprm, OperandsTakeTheirFormAndNeverPassTheList) {
     ASSERT_TRUE(cur.U8(sprm));
     ByteCursor operand;
     EXPECT_EQ(SprmOperandTake(sprm, cur, operand), c.ok) << int(sprm);
-    if (c.ok) EXPECT_EQ(operand.size(), c.operand) << int(sprm);
+    if (c.ok) {
+      EXPECT_EQ(operand.size(), c.operand) << int(sprm);
+    }
   }
   // A cut row definition is taken as far as it goes where that is allowed.
   const std::vector<uint8_t> row = {10, 0, 1, 2};
