@@ -5,6 +5,7 @@
 
 #include "framework/stream_writer.h"
 #include "wordwin/ww_read_chp.h"
+#include "wordwin/ww_read_notes.h"
 
 namespace lore {
 namespace {
@@ -88,6 +89,8 @@ WfwCharState WfwRunState(const WfwReader& r, const uint8_t* chpx, size_t length)
 }
 
 uint32_t WfwChpxRunProcess(WfwReader& r, WfwPageStream& stream) {
+  // A note reference's link ends a number of runs after its mark.
+  if (r.linkCountdown != 0 && --r.linkCountdown == 0) WfwLinkClose(r);
   ByteCursor property = stream.RunProperty();
   const WfwChp chp = WfwChpDecode(property.data(), property.size(), r.fib.oldLayout);
   // A special character's run (field characters, note references, pictures)

@@ -37,6 +37,10 @@ void WfwReader::PassReset() {
   progressCount = 0;
   lastParagraphStyle = 223;
   paragraphJustification = 0;
+  linkOpen = false;
+  sequenceNumber = 1;
+  if (!scratchLink) scratchLink.reset(new LinkRecord());
+  bookmarkNames.clear();
   paraStyleIds.fill(0);
   paraStyleLooked.reset();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/buffered_file.h"
 #include "framework/builders_styles.h"
@@ -76,6 +77,11 @@ struct WfwReader {
   uint32_t progressCount = 0;
   uint8_t lastParagraphStyle = 223;
   uint8_t paragraphJustification = 0;  // of the current PAPX, for the table rows
+  // Notes, fields and bookmarks.
+  bool linkOpen = false;          // a jump or note link awaits its end
+  uint16_t sequenceNumber = 1;    // of the automatic numbering fields
+  std::unique_ptr<LinkRecord> scratchLink;
+  std::vector<std::string> bookmarkNames;
   // Paragraph style ids and heading level ids, looked up once per pass.
   std::array<uint32_t, kWfwStyleCodes> paraStyleIds{};
   std::bitset<kWfwStyleCodes> paraStyleLooked;

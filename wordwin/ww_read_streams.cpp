@@ -1,6 +1,7 @@
 #include "wordwin/ww_read_streams.h"
 
 #include "platform/bytes.h"
+#include "wordwin/ww_read_notes.h"
 #include "wordwin/ww_read_runs.h"
 
 namespace lore {
@@ -212,8 +213,9 @@ void WfwCpStream::Seek(uint32_t t) {
 
 // ---- Mergers ---------------------------------------------------------------
 
-void WfwNoteMerger::Open(WfwReader& r) {
+void WfwNoteMerger::Open(WfwReader& r, WfwPageStream* chpx) {
   r_ = &r;
+  chpx_ = chpx;
   const WfwFib& f = r.fib;
   auto noteCount = [&f](size_t textLength, size_t refsLength, size_t textsLength) -> uint32_t {
     if (f.Long(textLength) == 0) return 0;
@@ -260,31 +262,41 @@ void WfwNoteMerger::Seek(uint32_t t) {
 }
 
 uint32_t WfwNoteMerger::Process() {
+  uint32_t skip = 0;
+  const uint32_t at = next_;
   switch (selected_) {
     case kFootnote:
-      footnotes_.Advance();
+    case kAnnotation: {
+      WfwCpStream& s = selected_ == kFootnote ? footnotes_ : annotations_;
+      const uint32_t index = s.Index();
+      s.Advance();
+      if (chpx_) skip = WfwNoteConvert(*r_, *chpx_, selected_ == kAnnotation, index, at);
       break;
-    case kAnnotation:
-      annotations_.Advance();
-      break;
-    case kField:
+    }
+    case kField: {
+      const uint32_t index = fields_.Index();
       fields_.Advance();
+      skip = WfwFieldProcess(*r_, index, at);
       break;
-    case kBookmark:
+    }
+    case kBookmark: {
+      const uint32_t index = bookmarks_.Index();
       bookmarks_.Advance();
+      WfwBookmarkProcess(*r_, index);
       break;
+    }
     case kNone:
       break;
   }
   Select();
-  return 0;
+  return skip;
 }
 
 void WfwPropertyMerger::Open(WfwReader& r) {
   r_ = &r;
   chpx_.Open(r, WfwPageStream::Kind::kChar);
   papx_.Open(r, WfwPageStream::Kind::kPara);
-  notes_.Open(r);
+  notes_.Open(r, &chpx_);
   Select();
 }
 

@@ -84,7 +84,8 @@ class WfwNoteMerger {
  public:
   enum Member : uint8_t { kFootnote = 0x01, kAnnotation = 0x02, kField = 0x20, kBookmark = 0x40, kNone = 0 };
 
-  void Open(WfwReader& r);
+  // The character stream is the one the note texts are formatted by.
+  void Open(WfwReader& r, WfwPageStream* chpx);
   uint32_t NextPosition() const;
   void Seek(uint32_t t);
   // Processes the selected member; the text bytes the loop skips.
@@ -94,6 +95,7 @@ class WfwNoteMerger {
  private:
   void Select();
   WfwReader* r_ = nullptr;
+  WfwPageStream* chpx_ = nullptr;
   WfwCpStream footnotes_, annotations_, fields_, bookmarks_;
   Member selected_ = kNone;
   uint32_t next_ = kNoPosition;

@@ -6,6 +6,7 @@
 #include "framework/output_buffer.h"
 #include "framework/qrx_stream.h"
 #include "framework/stream_writer.h"
+#include "wordwin/ww_read_notes.h"
 #include "wordwin/ww_read_runs.h"
 #include "wordwin/ww_read_streams.h"
 
@@ -62,6 +63,15 @@ void FieldCharacter(WfwReader& r, uint8_t c) {
   const uint64_t open = r.fieldDepth >= kFieldDepthTracked ? ~uint64_t{0} : (uint64_t{1} << r.fieldDepth) - 1;
   r.inFieldCode = (r.fieldCodeMask & open) != 0 || r.fieldDepth > kFieldDepthTracked ? 1 : 0;
 }
+
+}  // namespace
+
+void WfwFieldResultBegin(WfwReader& r) {
+  FieldCharacter(r, kChFieldBegin);
+  FieldCharacter(r, kChFieldSeparator);
+}
+
+namespace {
 
 bool NextIsLineFeed(WfwReader& r, uint32_t p) {
   if (p + 1 >= r.fib.fileSize) return false;
@@ -124,6 +134,7 @@ bool WfwRecordOpen(WfwReader& r, bool formatWrite) {
 bool WfwRecordEnd(WfwReader& r) {
   FilterContext* ctx = CurrentContext;
   if (!ctx || !ctx->textOn) return true;
+  WfwLinkClose(r);
   HeadingBracketClose();
   OutputFlush();
   ctx->textOn = 0;

@@ -31,6 +31,9 @@ bool WfwRecordOpen(WfwReader& r, bool formatWrite = true);
 // RecordClose. False when the engine refused (errorCode).
 bool WfwRecordEnd(WfwReader& r);
 
+// A field begins whose code the caller has passed over: its text is shown.
+void WfwFieldResultBegin(WfwReader& r);
+
 // The percentage of the text read at `position`.
 int16_t WfwProgressPercent(uint32_t position, uint32_t documentEnd);
 

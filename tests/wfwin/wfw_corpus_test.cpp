@@ -51,7 +51,8 @@ const std::set<std::string> kCatdocPeer = {"wfw1/msw_cranonce.dot", "wfw1/msw_st
                                            "wfw1/sp_gjgdot_menu.mrg"};
 
 // Where our words and the peer's part on purpose; every other document
-// holds 0.93 both ways (0.95 and 0.80 against catdoc).
+// holds 0.95 of the peer's words and 0.93 of ours (0.80 and 0.95 against
+// catdoc).
 struct Expectation {
   const char* doc;
   double minRecall;
@@ -67,6 +68,7 @@ const Expectation kExpectations[] = {
      "nested fields: antiword prints the results of the fields inside another field's code as well"},
     {"wfw2/pcjs_pcmag_vol11n18_HELPPLAN.DOC", 0.84, 0.84,
      "a table: antiword lays the cells out side by side, line by line"},
+    {"wfw2/wotsup_tg4.doc", 0.93, 0.94, "tables: antiword splits the cells' words at other points"},
 };
 
 const Expectation* ExpectationOf(const std::string& doc) {
@@ -96,16 +98,58 @@ std::vector<std::string> CorpusDocuments() {
   return docs;
 }
 
-std::string AllText(const ImportRun& run) {
-  std::string all;
-  for (const host::RecordView& r : run.records) all += test::StreamText(r.text) + "\n";
-  return all;
+// A record's stream split into its own bytes and the bytes of its popup
+// bodies (from the popup token to the code 11 that ends the body).
+// Text inside the spans of `hidden` (bookmark and jump-destination ids) is
+// left out.
+void BodiesSplit(const std::string& s, const std::set<uint32_t>& hidden, std::string& main, std::string& bodies) {
+  int depth = 0;
+  int hiding = 0;
+  for (size_t i = 0; i < s.size();) {
+    const uint8_t b = static_cast<uint8_t>(s[i]);
+    size_t next = i + 1;
+    if (b >= 16 && b < 32) {
+      if (i + 2 >= s.size()) break;
+      size_t length = static_cast<uint8_t>(s[i + 2]), head = 3;
+      if (length & 0x80) {
+        if (i + 3 >= s.size()) break;
+        length = ((length & 0x7F) << 8) | static_cast<uint8_t>(s[i + 3]);
+        head = 4;
+      }
+      next = i + head + length;
+      if (next > s.size()) break;
+      (depth > 0 ? bodies : main).append(s, i, next - i);
+      if (b == 22 && s[i + 1] == 4) ++depth;
+      if (b == 16 && length >= 1) {
+        uint32_t id = 0;
+        for (size_t k = 0; k < length && k < 4; ++k)
+          id |= static_cast<uint32_t>(static_cast<uint8_t>(s[i + head + k])) << (8 * k);
+        if (hidden.count(id)) hiding += s[i + 1] == 0 ? 1 : -1;
+      }
+    } else if (b == 11 && depth > 0) {
+      --depth;
+      bodies += ' ';
+    } else if (hiding <= 0 || b < 32) {
+      (depth > 0 ? bodies : main) += static_cast<char>(b);
+    }
+    i = next;
+  }
 }
 
-// Main text only: footnote and annotation texts, which the peers print after
-// it, come with the notes.
-bool HasNoteText(const Bytes& b) {
-  return b.size() >= 0x48 && (LoadU32le(b.data() + 0x38) != 0 || LoadU32le(b.data() + 0x44) != 0);
+// The records' text, then the popup bodies in order, as antiword prints the
+// note texts after the main text.
+std::string AllText(const ImportRun& run) {
+  std::set<uint32_t> hidden;
+  for (const host::DefinitionView& d : run.definitions)
+    if (d.kind == 6 || d.kind == 7) hidden.insert(d.id);
+  std::string main, bodies;
+  for (const host::RecordView& r : run.records) {
+    std::string m, b;
+    BodiesSplit(r.text, hidden, m, b);
+    main += test::StreamText(m) + "\n";
+    bodies += test::StreamText(b) + "\n";
+  }
+  return main + bodies;
 }
 
 #define REQUIRE_CORPUS_AND_HARNESS()                                                    \
@@ -119,6 +163,8 @@ TEST(WfwCorpus, EveryDocumentImportsWithThePeersWords) {
   REQUIRE_CORPUS_AND_HARNESS();
   const std::vector<std::string> docs = CorpusDocuments();
   ASSERT_FALSE(docs.empty());
+  double recallSum = 0;
+  size_t antiwordFiles = 0;
   for (const std::string& doc : docs) {
     const fs::path path = kCorpus / doc;
     ImportRun run = WfwinHarness::Get().ImportFile(path.string());
@@ -136,18 +182,22 @@ TEST(WfwCorpus, EveryDocumentImportsWithThePeersWords) {
     const size_t common = CommonWords(peer, ours);
     const double recall = peer.empty() ? 1.0 : static_cast<double>(common) / static_cast<double>(peer.size());
     const double precision = ours.empty() ? 1.0 : static_cast<double>(common) / static_cast<double>(ours.size());
-    const bool notes = HasNoteText(ReadFile(path));
-    std::printf("%-44s %s records %4zu  peer %6zu  ours %6zu  recall %.3f  precision %.3f%s\n", doc.c_str(),
-                catdoc ? "catdoc  " : "antiword", run.records.size(), peer.size(), ours.size(), recall, precision,
-                notes ? "  (notes)" : "");
+    std::printf("%-44s %s records %4zu  peer %6zu  ours %6zu  recall %.3f  precision %.3f\n", doc.c_str(),
+                catdoc ? "catdoc  " : "antiword", run.records.size(), peer.size(), ours.size(), recall, precision);
     const Expectation* e = ExpectationOf(doc);
     const double minPrecision = e ? e->minPrecision : catdoc ? 0.95 : 0.93;
-    const double minRecall = e ? e->minRecall : catdoc ? 0.80 : 0.93;
+    const double minRecall = e ? e->minRecall : catdoc ? 0.80 : 0.95;
     EXPECT_GE(precision, minPrecision) << doc << (e ? e->why : "");
-    if (!notes) {
-      EXPECT_GE(recall, minRecall) << doc << (e ? e->why : "");
+    EXPECT_GE(recall, minRecall) << doc << (e ? e->why : "");
+    if (!catdoc) {
+      recallSum += recall;
+      ++antiwordFiles;
     }
   }
+  ASSERT_GT(antiwordFiles, 0u);
+  std::printf("mean recall against antiword over %zu documents: %.3f\n", antiwordFiles,
+              recallSum / static_cast<double>(antiwordFiles));
+  EXPECT_GE(recallSum / static_cast<double>(antiwordFiles), 0.98);
 }
 
 // The sprm operand table walks every property list of the corpus exactly
