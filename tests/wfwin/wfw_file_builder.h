@@ -59,6 +59,23 @@ struct WfwParaSpec {
   Bytes sprms;
 };
 
+struct WfwNoteSpec {
+  uint32_t refCp = 0;  // the reference mark in the main text
+  std::string text;    // the note's text: its mark, its words and 13 10
+};
+
+struct WfwFieldSpec {
+  uint32_t cp = 0;     // a field character (19, 20 or 21) in the main text
+  uint8_t character = 19;
+  uint8_t type = 0;
+};
+
+struct WfwBookmarkSpec {
+  uint32_t start = 0;
+  uint32_t end = 0;
+  std::string name;
+};
+
 struct WfwDocSpec {
   bool oldLayout = false;
   uint8_t flags = 0;        // byte 0x0A
@@ -73,7 +90,29 @@ struct WfwDocSpec {
   std::vector<std::string> strings;  // associated strings 0.. (2 title, 3 subject)
   uint32_t revisionDate = 0;
   bool footnotes = false;   // a footnote reference table length of 8
+  std::vector<WfwNoteSpec> footnoteTexts;
+  std::vector<WfwNoteSpec> annotationTexts;
+  std::vector<WfwFieldSpec> fields;
+  std::vector<WfwBookmarkSpec> bookmarks;
 };
+
+// A note text (its notes, then a closing 13 10 of its own), with the
+// reference and text tables of the notes.
+inline void WfwNotesLay(Bytes& b, const std::vector<WfwNoteSpec>& notes, uint32_t& textLength) {
+  if (notes.empty()) return;
+  std::string text;
+  for (const WfwNoteSpec& n : notes) text += n.text;
+  text += "\r\n";
+  textLength = static_cast<uint32_t>(text.size());
+  b.insert(b.end(), text.begin(), text.end());
+}
+
+inline uint32_t WfwPlcWrite(Bytes& b, const std::vector<uint32_t>& cps, size_t entries, size_t dataSize) {
+  const uint32_t at = static_cast<uint32_t>(b.size());
+  for (uint32_t cp : cps) Put32(b, cp);
+  b.insert(b.end(), entries * dataSize, 0);
+  return at;
+}
 
 constexpr uint32_t kWfwTextStart = 0x180;
 
@@ -87,11 +126,77 @@ inline Bytes WfwBuild(const WfwDocSpec& d) {
   b[0x0B] = d.flags2;
   Set16(b, 0x92, d.glossary);
   b.insert(b.end(), d.text.begin(), d.text.end());
+  uint32_t footnoteLength = 0, annotationLength = 0;
+  WfwNotesLay(b, d.footnoteTexts, footnoteLength);
+  WfwNotesLay(b, d.annotationTexts, annotationLength);
   const uint32_t textEnd = static_cast<uint32_t>(b.size());
   SetLong(b, 0x18, kWfwTextStart);
   SetLong(b, 0x1C, textEnd);
   SetLong(b, 0x34, static_cast<uint32_t>(d.text.size()));
   if (d.footnotes) Set16(b, 0x68, 8);
+  SetLong(b, 0x38, footnoteLength);
+  SetLong(b, 0x44, annotationLength);
+  // Note tables: the references (n + 1 positions and their data), the texts
+  // (n + 2 positions).
+  struct NoteTables {
+    const std::vector<WfwNoteSpec>* notes;
+    size_t refs, texts, data;
+  } const noteTables[] = {{&d.footnoteTexts, 0x64, 0x6A, 2}, {&d.annotationTexts, 0x70, 0x76, 0}};
+  for (const NoteTables& t : noteTables) {
+    if (t.notes->empty()) continue;
+    std::vector<uint32_t> refs, texts;
+    uint32_t textAt = 0;
+    for (const WfwNoteSpec& n : *t.notes) {
+      refs.push_back(n.refCp);
+      texts.push_back(textAt);
+      textAt += static_cast<uint32_t>(n.text.size());
+    }
+    refs.push_back(static_cast<uint32_t>(d.text.size() + 1));
+    texts.push_back(textAt);
+    texts.push_back(textAt + 2);
+    const uint32_t refsPos = WfwPlcWrite(b, refs, t.notes->size(), t.data);
+    SetLong(b, t.refs, refsPos);
+    Set16(b, t.refs + 4, static_cast<uint16_t>(b.size() - refsPos));
+    const uint32_t textsPos = WfwPlcWrite(b, texts, 0, 0);
+    SetLong(b, t.texts, textsPos);
+    Set16(b, t.texts + 4, static_cast<uint16_t>(b.size() - textsPos));
+  }
+  if (!d.fields.empty()) {
+    std::vector<uint32_t> cps;
+    for (const WfwFieldSpec& f : d.fields) cps.push_back(f.cp);
+    cps.push_back(static_cast<uint32_t>(d.text.size()));
+    const uint32_t pos = WfwPlcWrite(b, cps, 0, 0);
+    for (const WfwFieldSpec& f : d.fields) {
+      b.push_back(f.character);
+      b.push_back(f.type);
+    }
+    SetLong(b, 0xB8, pos);
+    Set16(b, 0xBC, static_cast<uint16_t>(b.size() - pos));
+  }
+  if (!d.bookmarks.empty()) {
+    const uint32_t names = static_cast<uint32_t>(b.size());
+    Put16(b, 0);
+    for (const WfwBookmarkSpec& m : d.bookmarks) {
+      b.push_back(static_cast<uint8_t>(m.name.size()));
+      b.insert(b.end(), m.name.begin(), m.name.end());
+    }
+    Set16(b, names, static_cast<uint16_t>(b.size() - names));
+    SetLong(b, 0xD6, names);
+    Set16(b, 0xDA, static_cast<uint16_t>(b.size() - names));
+    std::vector<uint32_t> starts, ends;
+    for (const WfwBookmarkSpec& m : d.bookmarks) {
+      starts.push_back(m.start);
+      ends.push_back(m.end);
+    }
+    starts.push_back(static_cast<uint32_t>(d.text.size()));
+    ends.push_back(static_cast<uint32_t>(d.text.size()));
+    const uint32_t startsPos = WfwPlcWrite(b, starts, d.bookmarks.size(), 4);
+    SetLong(b, 0xDC, startsPos);
+    Set16(b, 0xE0, static_cast<uint16_t>(b.size() - startsPos));
+    const uint32_t endsPos = WfwPlcWrite(b, ends, 0, 0);
+    SetLong(b, 0xE2, endsPos);
+    Set16(b, 0xE6, static_cast<uint16_t>(b.size() - endsPos));
+  }
 
   // Style sheet.
   Bytes names, chpx, papx, table;

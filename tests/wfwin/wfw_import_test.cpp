@@ -42,6 +42,12 @@ ImportRun Import(const WfwDocSpec& d, const host::ImportOptions& options = host:
   return WfwinHarness::Get().Import(WfwBuild(d), options);
 }
 
+bool HasResourceNamed(const ImportRun& run, uint16_t cls, const std::string& name) {
+  for (const host::ResourceView& r : run.resources)
+    if (r.resourceClass == cls && r.name == name) return true;
+  return false;
+}
+
 class WfwImport : public testing::Test {
  protected:
   void SetUp() override {
@@ -295,6 +301,74 @@ TEST_F(WfwImport, ParagraphRunsStartRecordsAndWriteTheirProperties) {
   EXPECT_NE(plain.find("255 242 242 255"), std::string::npos) << plain;
   EXPECT_EQ(plain.find("justify"), std::string::npos) << plain;
   EXPECT_EQ(run.records[4].level, heading1);
+}
+
+// ---- Notes, fields and bookmarks -------------------------------------------
+
+TEST_F(WfwImport, FootnotesAndAnnotationsBecomePopupsAtTheirReferences) {
+  WfwDocSpec d = OneStyleDoc("See\x02 here* and\x05.\r\nnext\r\n");
+  d.footnoteTexts = {{3, "\x02 First\x0cnote.\r\n"}, {9, "* Starred.\r\n"}};
+  d.annotationTexts = {{14, "\x05Remark\r\n"}};
+  d.footnotes = true;
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 2u) << Listing(run);
+  const std::string& l = run.listings[0];
+  const std::vector<const char*> expected = {
+      "\"See\"", "popup", "\"1.  First\"", "line", "\"note.\"", "line", "end-body", "\"(1)\"",
+      "link-end", "\" here\"", "popup", "\"* Starred.\"", "end-body", "\"* and\"", "link-end", "popup",
+      "\"1. Remark\"", "end-body", "\"(1)\"", "link-end", "\".\""};
+  size_t at = 0;
+  for (const char* e : expected) {
+    const size_t found = l.find(e, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << e << "\" in order in\n" << l;
+    at = found + 1;
+  }
+  EXPECT_EQ(run.listings[1], "\"next\"\n");
+  EXPECT_EQ(run.problems, 0u) << l;
+  EXPECT_TRUE(HasResourceNamed(run, 19, "Footnote"));
+}
+
+TEST_F(WfwImport, FieldsMakeJumpsNumbersAndSymbols) {
+  const std::string text =
+      "a\x13 REF target \\* mergeformat \x14result\x15 "         // 1, 29, 36
+      "\x13 AUTONUM \x15\x13 AUTONUM \x15 "                          // 38, 48, 49, 59
+      "\x13 SYMBOL 183 \\f \"Symbol\" \\s 10 \\h\x15 "              // 61, 94
+      "\x13gotobutton dest Press here\x15.\r\n";                    // 96, 123
+  WfwDocSpec d = OneStyleDoc(text);
+  d.fields = {{1, 19, 3},   {29, 20, 3},  {36, 21, 3},  {38, 19, 54}, {48, 21, 54},
+              {49, 19, 54}, {59, 21, 54}, {61, 19, 57}, {94, 21, 57}, {96, 19, 50}, {123, 21, 50}};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 1u);
+  const std::string& l = run.listings[0];
+  const std::vector<const char*> expected = {"\"a\"", "jump", "\"result\"", "link-end", "\" 1.2. \"",
+                                             "family 5", "\"\\xB7\"", "font withdrawn", "jump",
+                                             "\"Press here\"", "link-end", "\".\""};
+  size_t at = 0;
+  for (const char* e : expected) {
+    const size_t found = l.find(e, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << e << "\" in order in\n" << l;
+    at = found + 1;
+  }
+  EXPECT_EQ(l.find("mergeformat"), std::string::npos);
+  EXPECT_EQ(run.problems, 0u) << l;
+  EXPECT_TRUE(HasResourceNamed(run, 33, "target")) << "the destination ends before the switch";
+  EXPECT_TRUE(HasResourceNamed(run, 33, "dest"));
+  EXPECT_TRUE(HasResourceNamed(run, 3, "Symbol"));
+}
+
+TEST_F(WfwImport, BookmarksBecomeBookmarksAndJumpDestinations) {
+  WfwDocSpec d = OneStyleDoc("one two\r\n");
+  d.bookmarks = {{4, 7, "mark"}, {5, 6, std::string(130, 'x')}};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  EXPECT_TRUE(HasResourceNamed(run, 34, "mark"));
+  EXPECT_TRUE(HasResourceNamed(run, 33, "mark"));
+  EXPECT_FALSE(HasResourceNamed(run, 34, std::string(130, 'x'))) << "a name of 128 characters or more";
+  ASSERT_EQ(run.records.size(), 1u);
+  EXPECT_NE(run.listings[0].find("span-begin"), std::string::npos) << run.listings[0];
+  EXPECT_EQ(run.problems, 0u);
 }
 
 // ---- Styles, levels and the summary ------------------------------------------
