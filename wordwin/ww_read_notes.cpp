@@ -32,6 +32,9 @@ constexpr uint8_t kFieldGotoButton = 50;
 constexpr uint8_t kFieldAutoNumFirst = 52;
 constexpr uint8_t kFieldAutoNumLast = 54;
 constexpr uint8_t kFieldSymbol = 57;
+constexpr uint8_t kFieldOleFirst = 55;
+constexpr uint8_t kFieldOleLast = 56;
+constexpr uint8_t kFieldEmbed = 58;
 
 // A field's code is read at most this far.
 constexpr uint32_t kFieldCodeMax = 512;
@@ -206,6 +209,7 @@ uint32_t WfwFieldProcess(WfwReader& r, uint32_t index, uint32_t pos) {
     return 0;
   const uint8_t kind = descriptor[0] & 0x7F, type = descriptor[1];
   if (kind == kFieldEnd) {
+    r.oleObjectPending = false;
     WfwLinkClose(r);
     return 0;
   }
@@ -237,6 +241,13 @@ uint32_t WfwFieldProcess(WfwReader& r, uint32_t index, uint32_t pos) {
     }
     case kFieldSymbol:
       return SymbolWrite(r, pos);
+    case kFieldEmbed:
+      r.oleObjectPending = true;
+      return 0;
+    case kFieldOleFirst:
+    case kFieldOleLast:
+      if (!f.oldLayout) r.oleObjectPending = true;
+      return 0;
     default:
       if (type >= kFieldAutoNumFirst && type <= kFieldAutoNumLast) {
         char number[16];

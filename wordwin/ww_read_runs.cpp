@@ -6,6 +6,7 @@
 #include "framework/stream_writer.h"
 #include "wordwin/ww_read_chp.h"
 #include "wordwin/ww_read_notes.h"
+#include "wordwin/ww_read_pictures.h"
 
 namespace lore {
 namespace {
@@ -21,6 +22,8 @@ constexpr AttributeToken kAttributeTokens[] = {
     {kAttrShadow, CharShadowWrite}, {kAttrHidden, CharHiddenWrite},
 };
 static_assert(sizeof kAttributeTokens / sizeof kAttributeTokens[0] == 8, "one token per attribute bit");
+
+constexpr uint8_t kPictureCharacter = 1;
 
 uint8_t FamilyOfFont(uint8_t index, uint8_t family) {
   static constexpr uint8_t kFixedFamilies[] = {1, 5, 2};
@@ -94,8 +97,14 @@ uint32_t WfwChpxRunProcess(WfwReader& r, WfwPageStream& stream) {
   ByteCursor property = stream.RunProperty();
   const WfwChp chp = WfwChpDecode(property.data(), property.size(), r.fib.oldLayout);
   // A special character's run (field characters, note references, pictures)
-  // writes no format.
-  if (!(property.size() > 1 && (chp.flags1 & kChpSpecial))) {
+  // writes no format; a picture's full CHPX gives its record's position.
+  const bool special = property.size() > 1 && (chp.flags1 & kChpSpecial);
+  if (special && property.size() >= (r.fib.oldLayout ? kChpOldSize : kChpSize)) {
+    uint8_t c = 0;
+    if (FileReadAt(r.input, stream.NextPosition(), &c, 1) == 1 && c == kPictureCharacter)
+      WfwPictureRead(r, chp.picturePos);
+  }
+  if (!special) {
     const WfwCharState next = WfwRunState(r, property.data(), property.size());
     WfwCharStateWrite(r, r.current, next);
     r.current = next;

@@ -38,6 +38,7 @@ void WfwReader::PassReset() {
   lastParagraphStyle = 223;
   paragraphJustification = 0;
   linkOpen = false;
+  oleObjectPending = false;
   sequenceNumber = 1;
   if (!scratchLink) scratchLink.reset(new LinkRecord());
   bookmarkNames.clear();

@@ -79,6 +79,7 @@ struct WfwReader {
   uint8_t paragraphJustification = 0;  // of the current PAPX, for the table rows
   // Notes, fields and bookmarks.
   bool linkOpen = false;          // a jump or note link awaits its end
+  bool oleObjectPending = false;  // an embedding field: its picture is not imported
   uint16_t sequenceNumber = 1;    // of the automatic numbering fields
   std::unique_ptr<LinkRecord> scratchLink;
   std::vector<std::string> bookmarkNames;

@@ -50,6 +50,7 @@ inline WfwStyleSpec StyleNamed(const std::string& name) {
 struct WfwRunSpec {
   uint32_t cp = 0;  // where the run begins, from the first text character
   Bytes chpx;       // empty: no exceptions
+  int picture = -1; // a picture character's run: the index of its record
 };
 
 struct WfwParaSpec {
@@ -94,7 +95,28 @@ struct WfwDocSpec {
   std::vector<WfwNoteSpec> annotationTexts;
   std::vector<WfwFieldSpec> fields;
   std::vector<WfwBookmarkSpec> bookmarks;
+  std::vector<Bytes> pictures;  // picture records, laid out after the text
 };
+
+// A picture record: total length, header length, kind, the bitmap or
+// metafile fields, then the data.
+inline Bytes WfwPictureRecord(uint16_t kind, uint16_t headerLength, const Bytes& data, uint16_t rows = 0,
+                              uint16_t rowBytes = 0, uint16_t width = 0, uint16_t height = 0) {
+  Bytes b(headerLength, 0);
+  SetLong(b, 0, static_cast<uint32_t>(headerLength + data.size()));
+  Set16(b, 4, headerLength);
+  Set16(b, 6, kind);
+  Set16(b, 8, width);
+  Set16(b, 10, height);
+  Set16(b, 18, rows);
+  Set16(b, 20, rowBytes);
+  b[22] = 1;
+  b[23] = 1;
+  Set16(b, 28, width);
+  Set16(b, 30, height);
+  Append(b, data);
+  return b;
+}
 
 // A note text (its notes, then a closing 13 10 of its own), with the
 // reference and text tables of the notes.
@@ -198,6 +220,12 @@ inline Bytes WfwBuild(const WfwDocSpec& d) {
     Set16(b, 0xE6, static_cast<uint16_t>(b.size() - endsPos));
   }
 
+  std::vector<uint32_t> picturePos;
+  for (const Bytes& pic : d.pictures) {
+    picturePos.push_back(static_cast<uint32_t>(b.size()) | 0x03000000u);  // a high byte that is not 0
+    Append(b, pic);
+  }
+
   // Style sheet.
   Bytes names, chpx, papx, table;
   for (const WfwStyleSpec& s : d.styles) {
@@ -271,6 +299,12 @@ inline Bytes WfwBuild(const WfwDocSpec& d) {
   const uint16_t charPage = static_cast<uint16_t>(b.size() / 512);
   Bytes page(512, 0);
   std::vector<WfwRunSpec> runs = d.runs;
+  for (WfwRunSpec& run : runs) {
+    if (run.picture < 0) continue;
+    run.chpx.assign(d.oldLayout ? 12 : 18, 0);
+    run.chpx[1] = 0x02;
+    SetLong(run.chpx, d.oldLayout ? 8 : 14, picturePos[static_cast<size_t>(run.picture)]);
+  }
   if (runs.empty() || runs.front().cp != 0) runs.insert(runs.begin(), WfwRunSpec{});
   const size_t n = runs.size();
   for (size_t i = 0; i < n; ++i) SetLong(page, 4 * i, kWfwTextStart + runs[i].cp);

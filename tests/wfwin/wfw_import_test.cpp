@@ -371,6 +371,78 @@ TEST_F(WfwImport, BookmarksBecomeBookmarksAndJumpDestinations) {
   EXPECT_EQ(run.problems, 0u);
 }
 
+// ---- Pictures --------------------------------------------------------------
+
+TEST_F(WfwImport, PicturesBecomeBitmapAndMetafileObjects) {
+  WfwDocSpec d = OneStyleDoc("a\x01" "b\x01" "c\x01" "d\r\n");
+  // A 1-bit bitmap of 3 rows of 3 bytes (a Word 1.x header of 46 bytes) and
+  // a metafile of 2880 x 1440 twips met twice.
+  const Bytes rows = {1, 1, 1, 2, 2, 2, 3, 3, 3};
+  d.pictures = {test::WfwPictureRecord(99, 46, rows, 3, 3, 24, 3),
+                test::WfwPictureRecord(8, 58, Bytes(40, 0xAB), 0, 0, 2880, 1440)};
+  d.runs = {{1, {}, 0}, {2, {}}, {3, {}, 1}, {4, {}}, {5, {}, 1}, {6, {}}};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 1u);
+  size_t refs = 0;
+  for (size_t at = run.listings[0].find("object-ref"); at != std::string::npos;
+       at = run.listings[0].find("object-ref", at + 1))
+    ++refs;
+  EXPECT_EQ(refs, 3u) << run.listings[0];
+  uint32_t bitmapClass = 0, metafileClass = 0;
+  std::string bitmap, metafile;
+  size_t pictures = 0;
+  for (const host::ResourceView& r : run.resources) {
+    if (r.resourceClass == 4 && r.name == "Bitmap") bitmapClass = r.id;
+    if (r.resourceClass == 4 && r.name == "Metafile") metafileClass = r.id;
+    if (r.name.rfind("Picture @ ", 0) == 0) {
+      ++pictures;
+      (r.flag == 1 ? bitmap : metafile) = r.data;
+    }
+  }
+  EXPECT_NE(bitmapClass, 0u);
+  EXPECT_NE(metafileClass, 0u);
+  EXPECT_EQ(pictures, 2u) << "the metafile met twice is stored once";
+  // Bitmap: kind word, 40-byte header, two colours, rows padded to 4 bytes,
+  // the last first.
+  ASSERT_EQ(bitmap.size(), 2u + 40u + 8u + 3u * 4u);
+  EXPECT_EQ(static_cast<uint8_t>(bitmap[2 + 20]), 12) << "image size = rows x padded row bytes";
+  EXPECT_EQ(bitmap.substr(50, 4), std::string("\x03\x03\x03\x00", 4));
+  EXPECT_EQ(bitmap.substr(58, 4), std::string("\x01\x01\x01\x00", 4));
+  // Metafile: kind word, the placeable header with its checksum, the data.
+  ASSERT_EQ(metafile.size(), 2u + 22u + 40u);
+  const uint16_t check = 0xCDD7 ^ 0x9AC6 ^ 2880 ^ 1440 ^ 1440;
+  EXPECT_EQ(static_cast<uint8_t>(metafile[22]), check & 0xFF);
+  EXPECT_EQ(static_cast<uint8_t>(metafile[23]), check >> 8);
+  EXPECT_EQ(run.problems, 0u);
+}
+
+TEST_F(WfwImport, HostilePictureRecordsGiveNoObject) {
+  struct Case {
+    const char* name;
+    Bytes record;
+  } const cases[] = {
+      {"a header length of neither 46 nor 58", test::WfwPictureRecord(8, 50, Bytes(8, 1))},
+      {"rows beyond the data", test::WfwPictureRecord(99, 58, Bytes(8, 1), 100, 100, 800, 100)},
+      {"a total length past the file", [] {
+         Bytes b = test::WfwPictureRecord(8, 58, Bytes(8, 1));
+         test::SetLong(b, 0, 0x7FFFFFFF);
+         return b;
+       }()},
+      {"a TIFF picture", test::WfwPictureRecord(98, 58, Bytes(8, 1))},
+  };
+  for (const Case& c : cases) {
+    WfwDocSpec d = OneStyleDoc("a\x01" "b\r\n");
+    d.pictures = {c.record};
+    d.runs = {{1, {}, 0}, {2, {}}};
+    ImportRun run = Import(d);
+    ASSERT_EQ(run.result, 0) << c.name;
+    for (const host::ResourceView& r : run.resources) EXPECT_NE(r.name.rfind("Picture @ ", 0), 0u) << c.name;
+    EXPECT_TRUE(run.openHandles.empty()) << c.name;
+    EXPECT_EQ(run.problems, 0u) << c.name;
+  }
+}
+
 // ---- Styles, levels and the summary ------------------------------------------
 
 std::vector<std::string> LevelNames(const ImportRun& run) {
