@@ -11,6 +11,7 @@
 #include "wordwin/ww_read_runs.h"
 #include "wordwin/ww_read_sprm.h"
 #include "wordwin/ww_read_style_props.h"
+#include "wordwin/ww_read_tables.h"
 #include "wordwin/ww_read_text.h"
 
 namespace lore {
@@ -29,6 +30,7 @@ enum ParaSprm : uint8_t {
   kSprmLineSpacing = 20,
   kSprmSpaceBefore = 21,
   kSprmSpaceAfter = 22,
+  kSprmInTable = 24,
   kSprmWidth = 28,
   kSprmOldBorderTop = 30,
   kSprmOldBorderRight = 33,
@@ -205,6 +207,11 @@ uint32_t WfwPapxRunProcess(WfwReader& r, WfwPageStream& stream) {
   if (papx.Skip(kPapxHead - 1)) {
     uint8_t sprm = 0;
     while (papx.U8(sprm)) {
+      // The first paragraph of a table row: the row is converted whole.
+      if (sprm == kSprmInTable && !r.inTable) {
+        r.paragraphJustification = 0;
+        return WfwTableRowConvert(r, stream);
+      }
       ByteCursor operand;
       // A sprm without a known operand, or one that does not fit, ends the list.
       if (!SprmOperandTake(sprm, papx, operand)) break;

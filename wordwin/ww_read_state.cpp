@@ -27,6 +27,10 @@ void WfwReader::PassReset() {
   CharFormatInit(current.chr);
   paragraph = WfwStyleCharStateInit();
   inTable = 0;
+  cellWordEnd = 0;
+  cellBreak = 0;
+  rowEndMark = 0;
+  merger = nullptr;
   inMainText = 1;
   inFieldCode = 0;
   fieldDepth = 0;

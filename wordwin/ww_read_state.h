@@ -43,6 +43,8 @@ struct WfwCharState {
   uint8_t smallCapitals = 0;
 };
 
+class WfwPropertyMerger;
+
 struct WfwReader {
   WfwFib fib;
   bool headerValid = false;
@@ -67,6 +69,10 @@ struct WfwReader {
   WfwCharState current;
   WfwCharState paragraph;
   uint8_t inTable = 0;
+  uint8_t cellWordEnd = 0;     // a word ended inside the current cell
+  uint8_t cellBreak = 0;       // a paragraph or line ended inside the current cell
+  uint32_t rowEndMark = 0;     // position of the row-end mark of the row just converted
+  WfwPropertyMerger* merger = nullptr;  // the text pass's, while it runs
   uint8_t inMainText = 1;
   uint8_t inFieldCode = 0;     // inside the code of a field: its text is not shown
   uint16_t fieldDepth = 0;     // open fields, nested ones included

@@ -304,7 +304,8 @@ void WfwPropertyMerger::Select() {
   // On equal positions: paragraph, character, notes.
   selected_ = kNone;
   next_ = kNoPosition;
-  if (papx_.NextPosition() != kNoPosition) {
+  // Inside a table row the paragraph runs are the row's, already read.
+  if (papx_.NextPosition() != kNoPosition && !r_->inTable) {
     next_ = papx_.NextPosition();
     selected_ = kPapx;
   }

@@ -27,8 +27,10 @@ constexpr uint8_t kChHardHyphen = 30;
 constexpr uint8_t kChSoftHyphen = 31;
 constexpr uint8_t kChNonBreakingSpace = 160;
 
-// A loop that stops at the same position this many times in a row ends.
-constexpr uint32_t kStallMax = 1u << 24;
+// A loop that stops at the same position this many times in a row ends
+// (a position holds a few boundaries: a character run, a paragraph run,
+// notes, fields and bookmarks).
+constexpr uint32_t kStallMax = 1u << 16;
 
 void Emit(uint8_t b) { OutputByteWrite(b); }
 
@@ -159,26 +161,44 @@ uint32_t WfwCharConvert(WfwReader& r, uint32_t p) {
   r.previousChar = c;
   const bool inTable = r.inTable != 0;
   const bool inCode = r.inFieldCode != 0;
+  // Inside a converted row: where a word ends, and where a cell's line must
+  // end (a paragraph or line end).
+  auto wordEnd = [&r, inTable](bool lineEnd) {
+    if (!inTable) return;
+    r.cellWordEnd = 1;
+    if (lineEnd) r.cellBreak = 1;
+  };
+  // The row-end mark after a converted row writes nothing.
+  if (r.rowEndMark != 0 && (p == r.rowEndMark || p == r.rowEndMark + 1) &&
+      (c == kChReturn || c == kChCellMark)) {
+    if (c == kChCellMark) r.rowEndMark = 0;
+    return 1;
+  }
   switch (c) {
     case kChCellMark:
       // Outside a converted row a cell mark keeps the cells' words apart
       // (after a carriage return, which wrote the tab already).
       if (!inTable && previous != kChReturn) Emit(kCodeTab);
+      wordEnd(false);
       break;
     case kChTab:
       Emit(inTable ? ' ' : kCodeTab);
+      wordEnd(false);
       break;
     case kChLineFeed:
       HeadingBracketClose();
       Emit(kCodeParagraphEnd);
       WfwRecordStart(r);
+      wordEnd(true);
       break;
     case kChLineBreak:
       Emit(inTable ? ' ' : kCodeLineBreak);
+      wordEnd(true);
       break;
     case kChPageBreak:
       if (inTable) {
         Emit(' ');
+        wordEnd(true);
       } else if (!r.InMainText()) {
         // A page break inside a note's text must not end its body.
         Emit(kCodeLineBreak);
@@ -196,9 +216,11 @@ uint32_t WfwCharConvert(WfwReader& r, uint32_t p) {
           WfwRecordEnd(r);
         else
           Emit(kCodeLineBreak);
+        wordEnd(true);
         return 2;
       }
       Emit(inTable ? ' ' : kCodeTab);
+      wordEnd(true);
       break;
     case kChFieldBegin:
     case kChFieldSeparator:
@@ -207,12 +229,19 @@ uint32_t WfwCharConvert(WfwReader& r, uint32_t p) {
       break;
     case kChHardHyphen:
       if (!inCode) Emit('-');
+      wordEnd(false);
       break;
     case kChSoftHyphen:
+      wordEnd(false);
       break;
     case ' ':
     case kChNonBreakingSpace:
       if (!inCode) Emit(' ');
+      wordEnd(false);
+      break;
+    case '-':
+      if (!inCode) Emit('-');
+      wordEnd(false);
       break;
     default:
       if (c >= 32 && !inCode) Emit(Capitalised(r, c));
@@ -229,6 +258,7 @@ int16_t WfwTextConvert(WfwReader& r) {
   r.current = r.paragraph;
   WfwPropertyMerger merger;
   merger.Open(r);
+  r.merger = &merger;
   uint32_t p = r.fib.TextStart();
   const uint32_t end = r.fib.MainEnd();
   merger.Seek(p);
@@ -249,6 +279,7 @@ int16_t WfwTextConvert(WfwReader& r) {
     stalled = p == before ? stalled + 1 : 0;
     if (stalled > kStallMax) break;
   }
+  r.merger = nullptr;
   if (r.errorCode != 0) MessageReportFormat("Exited with Error # %i.", r.errorCode);
   if (ctx->textOn) WfwRecordEnd(r);
   return 0;

@@ -371,6 +371,61 @@ TEST_F(WfwImport, BookmarksBecomeBookmarksAndJumpDestinations) {
   EXPECT_EQ(run.problems, 0u);
 }
 
+// ---- Table rows --------------------------------------------------------------
+
+TEST_F(WfwImport, ATableRowBecomesOneTabbedParagraph) {
+  WfwDocSpec d = OneStyleDoc("A1\r\x07" "B1\r\x07" "C1\r\x07" "\r\x07" "after\r\n");
+  // Row definition: gap 108, three cells with edges 0, 2880, 5760, 8640;
+  // its descriptors are cut off, as a PAPX drops trailing zero bytes.
+  const Bytes rowEnd = {24, 1, 25, 1, 148, 108, 0, 154, 39, 0, 3, 0, 0, 0x40, 0x0B, 0x80, 0x16, 0xC0, 0x21};
+  d.paragraphs = {{0, true, 0, {24, 1}},
+                  {4, true, 0, {5, 1, 24, 1}},
+                  {8, true, 0, {5, 2, 24, 1}},
+                  {12, true, 0, rowEnd},
+                  {14, false, 0, {}}};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 1u) << Listing(run);
+  const std::string& l = run.listings[0];
+  const std::vector<const char*> expected = {"width 8748", "indents left 108 right 0 first 0", "tabs 2 4428:01 8640:02",
+                                             "\"A1\"\ntab\n\"B1\"\ntab\n\"C1\"\npara\n\"after\""};
+  size_t at = 0;
+  for (const char* e : expected) {
+    const size_t found = l.find(e, at);
+    ASSERT_NE(found, std::string::npos) << "\"" << e << "\" in order in\n" << l;
+    at = found + 1;
+  }
+  EXPECT_EQ(run.problems, 0u);
+}
+
+TEST_F(WfwImport, ATallCellSharesItsTextOverTheRowsLines) {
+  // Cell 0 of three lines (its PAPX says so) beside a cell of one.
+  WfwDocSpec d = OneStyleDoc("one two three four five six\r\x07" "x\r\x07" "\r\x07" "end\r\n");
+  const Bytes rowEnd = {24, 1, 25, 1, 154, 7, 0, 2, 0, 0, 0x40, 0x0B, 0x80, 0x16};
+  test::WfwParaSpec tall{0, true, 0, {24, 1}};
+  d.paragraphs = {tall, {29, true, 0, {24, 1}}, {32, true, 0, rowEnd}, {34, false, 0, {}}};
+  Bytes file = WfwBuild(d);
+  // The line count byte of the first paragraph's PAPX (after its style
+  // code), the one highest in the page.
+  bool patched = false;
+  for (size_t i = file.size() - 12; i > file.size() - 512 && !patched; --i)
+    if (file[i] == 5 && file[i + 1] == 0 && file[i + 8] == 24 && file[i + 9] == 1) {
+      file[i + 3] = 3;
+      patched = true;
+    }
+  ASSERT_TRUE(patched);
+  ImportRun run = WfwinHarness::Get().Import(file);
+  ASSERT_EQ(run.result, 0);
+  ASSERT_EQ(run.records.size(), 1u) << Listing(run);
+  const std::string& l = run.listings[0];
+  // Three lines: a third of the tall cell on each, extended to a whole word,
+  // and the one-line cell whole on the first.
+  EXPECT_NE(l.find("\"one two three \"\ntab\n\"x\"\nline\n\"four five \"\ntab\nline\n\"six\"\ntab\npara\n"),
+            std::string::npos)
+      << l;
+  EXPECT_EQ(run.problems, 0u);
+}
+
 // ---- Pictures --------------------------------------------------------------
 
 TEST_F(WfwImport, PicturesBecomeBitmapAndMetafileObjects) {
