@@ -290,6 +290,25 @@ TEST(WfwCorpus, TruncatedDocumentsImportWithoutHarm) {
   }
 }
 
+// Every document with stretches of its bytes inverted: in the information
+// block, the text, the tables after it and the property pages.
+TEST(WfwCorpus, DamagedDocumentsImportWithoutHarm) {
+  REQUIRE_CORPUS_AND_HARNESS();
+  for (const std::string& doc : CorpusDocuments()) {
+    const Bytes whole = ReadFile(kCorpus / doc);
+    for (size_t k = 0; k < 12; ++k) {
+      Bytes damaged = whole;
+      const size_t at = k == 0 ? 0x18 : whole.size() * k / 12;
+      for (size_t i = at; i < at + 48 && i < damaged.size(); ++i) damaged[i] ^= static_cast<uint8_t>(0xFF - i);
+      ImportRun run = WfwinHarness::Get().Import(damaged);
+      EXPECT_TRUE(run.result == 0 || run.result == 2 || run.result == 3 || run.result == 4)
+          << doc << " damaged at " << at << ": " << run.result;
+      EXPECT_TRUE(run.openHandles.empty()) << doc << " damaged at " << at;
+      EXPECT_EQ(run.problems, 0u) << doc << " damaged at " << at;
+    }
+  }
+}
+
 TEST(WfwCorpus, ForeignDocumentsAreRefused) {
   REQUIRE_CORPUS_AND_HARNESS();
   std::vector<fs::path> foreign;
