@@ -472,6 +472,20 @@ TEST_F(WfwImport, PicturesBecomeBitmapAndMetafileObjects) {
   EXPECT_EQ(run.problems, 0u);
 }
 
+TEST_F(WfwImport, AnEmbeddedObjectsPictureIsRefusedWithAWarning) {
+  WfwDocSpec d = OneStyleDoc("\x13" "embed Paint\x14\x01\x15 b\r\n");
+  d.pictures = {test::WfwPictureRecord(8, 58, Bytes(8, 1), 0, 0, 100, 100)};
+  d.runs = {{13, {}, 0}, {14, {}}};
+  d.fields = {{0, 19, 58}, {12, 20, 58}, {14, 21, 58}};
+  ImportRun run = Import(d);
+  ASSERT_EQ(run.result, 0);
+  bool warned = false;
+  for (const std::string& m : run.messages) warned = warned || m == "Warning: Cannot import Ol\x82 Object";
+  EXPECT_TRUE(warned);
+  for (const host::ResourceView& r : run.resources) EXPECT_NE(r.name.rfind("Picture @ ", 0), 0u);
+  EXPECT_EQ(run.problems, 0u);
+}
+
 TEST_F(WfwImport, HostilePictureRecordsGiveNoObject) {
   struct Case {
     const char* name;
