@@ -31,6 +31,8 @@ void WfwReader::PassReset() {
   cellBreak = 0;
   rowEndMark = 0;
   merger = nullptr;
+  textWindowStart = 0;
+  textWindowLength = 0;
   inMainText = 1;
   inFieldCode = 0;
   fieldDepth = 0;

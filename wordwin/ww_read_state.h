@@ -73,6 +73,10 @@ struct WfwReader {
   uint8_t cellBreak = 0;       // a paragraph or line ended inside the current cell
   uint32_t rowEndMark = 0;     // position of the row-end mark of the row just converted
   WfwPropertyMerger* merger = nullptr;  // the text pass's, while it runs
+  // The text is read through a window of the input buffer's size.
+  std::array<uint8_t, kWfwInputBufferSize> textWindow{};
+  uint32_t textWindowStart = 0;
+  uint32_t textWindowLength = 0;
   uint8_t inMainText = 1;
   uint8_t inFieldCode = 0;     // inside the code of a field: its text is not shown
   uint16_t fieldDepth = 0;     // open fields, nested ones included

@@ -76,12 +76,25 @@ void WfwFieldResultBegin(WfwReader& r) {
 namespace {
 
 bool NextIsLineFeed(WfwReader& r, uint32_t p) {
-  if (p + 1 >= r.fib.fileSize) return false;
   uint8_t next = 0;
-  return FileReadAt(r.input, p + 1, &next, 1) == 1 && next == kChLineFeed;
+  return p + 1 > p && WfwTextByte(r, p + 1, next) && next == kChLineFeed;
 }
 
 }  // namespace
+
+bool WfwTextByte(WfwReader& r, uint32_t p, uint8_t& c) {
+  if (p - r.textWindowStart >= r.textWindowLength || p < r.textWindowStart) {
+    if (p >= r.fib.fileSize) return false;
+    const uint32_t left = r.fib.fileSize - p;
+    const uint16_t n = static_cast<uint16_t>(left < kWfwInputBufferSize ? left : kWfwInputBufferSize);
+    r.textWindowLength = 0;
+    if (FileReadAt(r.input, p, r.textWindow.data(), n) != n) return false;
+    r.textWindowStart = p;
+    r.textWindowLength = n;
+  }
+  c = r.textWindow[p - r.textWindowStart];
+  return true;
+}
 
 int16_t WfwProgressPercent(uint32_t position, uint32_t documentEnd) {
   if (documentEnd == 0) return 0;
@@ -156,7 +169,7 @@ uint32_t WfwCharConvert(WfwReader& r, uint32_t p) {
   if (!ctx) return 1;
   if (!ctx->textOn && !WfwRecordOpen(r)) return 1;
   uint8_t c = 0;
-  if (FileReadAt(r.input, p, &c, 1) != 1) return 1;
+  if (!WfwTextByte(r, p, c)) return 1;
   const uint8_t previous = r.previousChar;
   r.previousChar = c;
   const bool inTable = r.inTable != 0;

@@ -34,6 +34,10 @@ bool WfwRecordEnd(WfwReader& r);
 // A field begins whose code the caller has passed over: its text is shown.
 void WfwFieldResultBegin(WfwReader& r);
 
+// The text byte at file position p, read through the reader's window; false
+// past the file's end or when the read fails.
+bool WfwTextByte(WfwReader& r, uint32_t p, uint8_t& c);
+
 // The percentage of the text read at `position`.
 int16_t WfwProgressPercent(uint32_t position, uint32_t documentEnd);
 
