@@ -42,9 +42,13 @@ ImportRun Import(const WfwDocSpec& d, const host::ImportOptions& options = host:
   return WfwinHarness::Get().Import(WfwBuild(d), options);
 }
 
-bool HasResourceNamed(const ImportRun& run, uint16_t cls, const std::string& name) {
-  for (const host::ResourceView& r : run.resources)
-    if (r.resourceClass == cls && r.name == name) return true;
+bool HasResource(const ImportRun& run, uint16_t cls, const std::string& name, std::string* data = nullptr) {
+  for (const host::ResourceView& r : run.resources) {
+    if (r.resourceClass == cls && r.name == name) {
+      if (data) *data = r.data;
+      return true;
+    }
+  }
   return false;
 }
 
@@ -326,7 +330,7 @@ TEST_F(WfwImport, FootnotesAndAnnotationsBecomePopupsAtTheirReferences) {
   }
   EXPECT_EQ(run.listings[1], "\"next\"\n");
   EXPECT_EQ(run.problems, 0u) << l;
-  EXPECT_TRUE(HasResourceNamed(run, 19, "Footnote"));
+  EXPECT_TRUE(HasResource(run, 19, "Footnote"));
 }
 
 TEST_F(WfwImport, FieldsMakeJumpsNumbersAndSymbols) {
@@ -353,9 +357,9 @@ TEST_F(WfwImport, FieldsMakeJumpsNumbersAndSymbols) {
   }
   EXPECT_EQ(l.find("mergeformat"), std::string::npos);
   EXPECT_EQ(run.problems, 0u) << l;
-  EXPECT_TRUE(HasResourceNamed(run, 33, "target")) << "the destination ends before the switch";
-  EXPECT_TRUE(HasResourceNamed(run, 33, "dest"));
-  EXPECT_TRUE(HasResourceNamed(run, 3, "Symbol"));
+  EXPECT_TRUE(HasResource(run, 33, "target")) << "the destination ends before the switch";
+  EXPECT_TRUE(HasResource(run, 33, "dest"));
+  EXPECT_TRUE(HasResource(run, 3, "Symbol"));
 }
 
 TEST_F(WfwImport, BookmarksBecomeBookmarksAndJumpDestinations) {
@@ -363,9 +367,9 @@ TEST_F(WfwImport, BookmarksBecomeBookmarksAndJumpDestinations) {
   d.bookmarks = {{4, 7, "mark"}, {5, 6, std::string(130, 'x')}};
   ImportRun run = Import(d);
   ASSERT_EQ(run.result, 0);
-  EXPECT_TRUE(HasResourceNamed(run, 34, "mark"));
-  EXPECT_TRUE(HasResourceNamed(run, 33, "mark"));
-  EXPECT_FALSE(HasResourceNamed(run, 34, std::string(130, 'x'))) << "a name of 128 characters or more";
+  EXPECT_TRUE(HasResource(run, 34, "mark"));
+  EXPECT_TRUE(HasResource(run, 33, "mark"));
+  EXPECT_FALSE(HasResource(run, 34, std::string(130, 'x'))) << "a name of 128 characters or more";
   ASSERT_EQ(run.records.size(), 1u);
   EXPECT_NE(run.listings[0].find("span-begin"), std::string::npos) << run.listings[0];
   EXPECT_EQ(run.problems, 0u);
@@ -512,6 +516,36 @@ TEST_F(WfwImport, HostilePictureRecordsGiveNoObject) {
   }
 }
 
+// ---- A real document ------------------------------------------------------------
+
+// opf_NEWSSLID.DOC (CC0, from the openpreserve format corpus): slides whose
+// headings become records at their levels and whose bullets are SYMBOL
+// fields.
+TEST_F(WfwImport, SlidesComeInAsHeadingRecordsWithSymbolBullets) {
+  ImportRun run = WfwinHarness::Get().ImportFile(std::string(LORE_SOURCE_DIR) + "/tests/wfwin/opf_NEWSSLID.DOC");
+  ASSERT_EQ(run.result, 0);
+  EXPECT_EQ(run.records.size(), 112u);
+  size_t headings = 0, bullets = 0;
+  for (size_t i = 0; i < run.records.size(); ++i) {
+    if (run.records[i].level != 0) {
+      ++headings;
+      EXPECT_EQ(run.listings[i].rfind("heading\n", 0), 0u) << run.listings[i];
+    }
+    const std::string bullet = "family 5 charset 3\n20/10 size 200\n\"\\xB7\"";
+    for (size_t at = run.listings[i].find(bullet); at != std::string::npos; at = run.listings[i].find(bullet, at + 1))
+      ++bullets;
+  }
+  EXPECT_EQ(headings, 109u);
+  EXPECT_EQ(bullets, 57u);
+  EXPECT_EQ(run.title, "NEWS intro slides");
+  std::string date;
+  EXPECT_TRUE(HasResource(run, 2, "Revision Date", &date));
+  EXPECT_EQ(date, std::string("Wednesday March 10, 1993") + '\0');
+  EXPECT_TRUE(HasResource(run, 3, "Symbol"));
+  EXPECT_EQ(run.problems, 0u);
+  EXPECT_TRUE(run.openHandles.empty());
+}
+
 // ---- Styles, levels and the summary ------------------------------------------
 
 std::vector<std::string> LevelNames(const ImportRun& run) {
@@ -520,15 +554,6 @@ std::vector<std::string> LevelNames(const ImportRun& run) {
   return names;
 }
 
-bool HasResource(const ImportRun& run, uint16_t cls, const std::string& name, std::string* data = nullptr) {
-  for (const host::ResourceView& r : run.resources) {
-    if (r.resourceClass == cls && r.name == name) {
-      if (data) *data = r.data;
-      return true;
-    }
-  }
-  return false;
-}
 
 TEST_F(WfwImport, LevelsFollowTheStandardStyleCount) {
   struct {
