@@ -45,6 +45,13 @@ struct WfwChp {
 // Bytes beyond n are "not given".
 WfwChp WfwChpDecode(const uint8_t* bytes, size_t n, bool oldLayout);
 
+// The family of a document font: Roman, symbol and swiss for fonts 0, 1
+// and 2, whose names are fixed; any other keeps the family it had.
+inline uint8_t WfwFontFamily(uint8_t index, uint8_t family) {
+  constexpr uint8_t kFixedFamilies[] = {1, 5, 2};
+  return index < 3 ? kFixedFamilies[index] : family;
+}
+
 // Word's colour numbers 0 to 16; false (and nothing stored) above 16.
 bool WfwColorGet(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
 

@@ -25,11 +25,6 @@ static_assert(sizeof kAttributeTokens / sizeof kAttributeTokens[0] == 8, "one to
 
 constexpr uint8_t kPictureCharacter = 1;
 
-uint8_t FamilyOfFont(uint8_t index, uint8_t family) {
-  static constexpr uint8_t kFixedFamilies[] = {1, 5, 2};
-  return index < 3 ? kFixedFamilies[index] : family;
-}
-
 bool SameColor(const ColorValue& a, const ColorValue& b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue && a.flag == b.flag;
 }
@@ -80,7 +75,7 @@ WfwCharState WfwRunState(const WfwReader& r, const uint8_t* chpx, size_t length)
   if (chp.given & kChpHasFont) {
     s.fontIndex = chp.font;
     s.chr.fontId = r.fontIds[chp.font];
-    s.chr.family = FamilyOfFont(chp.font, r.paragraph.chr.family);
+    s.chr.family = WfwFontFamily(chp.font, r.paragraph.chr.family);
   }
   if (chp.given & kChpHasSize) s.chr.size = static_cast<uint16_t>(chp.halfPoints * 10u);
   if (chp.given & kChpHasUnderline) {

@@ -69,13 +69,8 @@ const char* SprmMessageOf(uint8_t sprm) {
   return nullptr;
 }
 
-uint8_t FamilyOfFont(uint8_t index, uint8_t family) {
-  static constexpr uint8_t kFixedFamilies[] = {1, 5, 2};
-  return index < 3 ? kFixedFamilies[index] : family;
-}
-
 void FontApply(WfwReader& r, ParaStyleDef& out, WfwCharState& s, uint8_t index) {
-  out.format.chr.family = FamilyOfFont(index, out.format.chr.family);
+  out.format.chr.family = WfwFontFamily(index, out.format.chr.family);
   out.format.chr.fontId = r.fontIds[index];
   s.chr.fontId = r.fontIds[index];
   s.chr.family = out.format.chr.family;
@@ -175,12 +170,11 @@ void WfwTabsChange(ParaFormat& p, ByteCursor operand) {
   }
 }
 
-bool WfwParaSprmApply(WfwReader& r, ParaFormat& p, uint8_t sprm, ByteCursor operand) {
+bool WfwParaSprmApply(ParaFormat& p, uint8_t sprm, ByteCursor operand) {
   uint8_t b = 0;
   uint16_t w = 0;
   const bool hasByte = operand.size() >= 1 && operand.Window(0, 1).Peek(b);
   if (operand.size() >= 2) w = LoadU16le(operand.data());
-  (void)r;
   switch (sprm) {
     case 5:
       if (hasByte) p.justify = b;
@@ -303,7 +297,7 @@ void WfwStyleSprmsApply(WfwReader& r, ParaStyleDef& out, uint8_t stc, ByteCursor
         s.chr.offset = out.format.chr.offset;
         break;
       default:
-        WfwParaSprmApply(r, out.format.para, sprm, operand);
+        WfwParaSprmApply(out.format.para, sprm, operand);
         break;
     }
   }
