@@ -1,9 +1,11 @@
 // Writes a minimal Word for Windows 2.0 document of a chosen size for the
 // benchmarks: one long paragraph with a character run every few kilobytes,
-// or many short paragraphs with a bold word on every line.
+// or many short paragraphs with a bold word on every line, and with a
+// numbering field every 20 paragraphs and a footnote every 50 as well.
 //
 //   wfw2_generate paragraph BYTES OUTPUT    one paragraph of about BYTES bytes
 //   wfw2_generate paragraphs COUNT OUTPUT   COUNT short paragraphs
+//   wfw2_generate notes COUNT OUTPUT        the same with fields and footnotes
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,11 @@ constexpr uint32_t kTextStart = 0x180;
 constexpr size_t kPage = 512;
 constexpr size_t kRunsPerPage = 100;
 constexpr size_t kLongRunBytes = 4096;
+// The tables' lengths are words: at most this many entries fit.
+constexpr uint64_t kFieldEvery = 20;
+constexpr size_t kFieldsMax = 10000;
+constexpr uint64_t kNoteEvery = 50;
+constexpr size_t kNotesMax = 8000;
 
 void Put(std::string& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -38,10 +45,14 @@ struct Run {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: wfw2_generate paragraph BYTES OUTPUT | paragraphs COUNT OUTPUT\n");
+    std::fprintf(stderr, "usage: wfw2_generate paragraph BYTES OUTPUT | paragraphs COUNT OUTPUT | notes COUNT OUTPUT\n");
     return 2;
   }
-  const bool many = std::strcmp(argv[1], "paragraphs") == 0;
+  const bool notes = std::strcmp(argv[1], "notes") == 0;
+  const bool many = notes || std::strcmp(argv[1], "paragraphs") == 0;
+  std::vector<uint32_t> fieldCps, noteRefs;
+  std::string noteText;
+  std::vector<uint32_t> noteStarts;
   const uint64_t amount = std::strtoull(argv[2], nullptr, 10);
   std::string doc(kTextStart, '\0');
   std::vector<Run> runs;
@@ -54,6 +65,20 @@ int main(int argc, char** argv) {
       runs.push_back({static_cast<uint32_t>(doc.size()), false});
       doc += " ";
       doc += kWords[(n + 7) % 12];
+      if (notes && n % kFieldEvery == 0 && fieldCps.size() + 2 <= kFieldsMax) {
+        fieldCps.push_back(static_cast<uint32_t>(doc.size() - kTextStart));
+        doc += "\x13 AUTONUM ";
+        fieldCps.push_back(static_cast<uint32_t>(doc.size() - kTextStart));
+        doc += "\x15";
+      }
+      if (notes && n % kNoteEvery == 0 && noteRefs.size() < kNotesMax) {
+        noteRefs.push_back(static_cast<uint32_t>(doc.size() - kTextStart));
+        doc += "\x02";
+        noteStarts.push_back(static_cast<uint32_t>(noteText.size()));
+        noteText += "\x02 A note on ";
+        noteText += kWords[n % 12];
+        noteText += ".\r\n";
+      }
       doc += "\r\n";
     }
   } else {
@@ -67,6 +92,13 @@ int main(int argc, char** argv) {
     doc += "\r\n";
   }
   if (runs.empty() || runs.front().start != kTextStart) runs.insert(runs.begin(), Run{kTextStart, false});
+  const uint32_t mainLength = static_cast<uint32_t>(doc.size() - kTextStart);
+  if (!noteText.empty()) {
+    noteStarts.push_back(static_cast<uint32_t>(noteText.size()));
+    noteText += "\r\n";
+    noteStarts.push_back(static_cast<uint32_t>(noteText.size()));
+    doc += noteText;
+  }
   const uint32_t textEnd = static_cast<uint32_t>(doc.size());
 
   std::string fib(kTextStart, '\0');
@@ -74,7 +106,8 @@ int main(int argc, char** argv) {
   Set(fib, 2, 45, 2);
   Set(fib, 0x18, kTextStart, 4);
   Set(fib, 0x1C, textEnd, 4);
-  Set(fib, 0x34, textEnd - kTextStart, 4);
+  Set(fib, 0x34, mainLength, 4);
+  Set(fib, 0x38, static_cast<uint32_t>(noteText.size()), 4);
 
   // Style sheet: Normal alone, with its built-in name and no properties.
   const uint32_t sheet = static_cast<uint32_t>(doc.size());
@@ -102,6 +135,31 @@ int main(int argc, char** argv) {
   Set(doc, fonts, static_cast<uint32_t>(doc.size() - fonts), 2);
   Set(fib, 0xB2, fonts, 4);
   Set(fib, 0xB6, static_cast<uint32_t>(doc.size() - fonts), 2);
+
+  // Field and footnote tables: positions, then each entry's data.
+  if (!fieldCps.empty()) {
+    const uint32_t at = static_cast<uint32_t>(doc.size());
+    for (uint32_t cp : fieldCps) Put(doc, cp, 4);
+    Put(doc, mainLength, 4);
+    for (size_t i = 0; i < fieldCps.size(); ++i) {
+      doc.push_back(i % 2 == 0 ? '\x13' : '\x15');
+      doc.push_back(54);  // AUTONUM
+    }
+    Set(fib, 0xB8, at, 4);
+    Set(fib, 0xBC, static_cast<uint32_t>(doc.size() - at), 2);
+  }
+  if (!noteRefs.empty()) {
+    const uint32_t refs = static_cast<uint32_t>(doc.size());
+    for (uint32_t cp : noteRefs) Put(doc, cp, 4);
+    Put(doc, mainLength + 1, 4);
+    for (size_t i = 0; i < noteRefs.size(); ++i) Put(doc, 1, 2);
+    Set(fib, 0x64, refs, 4);
+    Set(fib, 0x68, static_cast<uint32_t>(doc.size() - refs), 2);
+    const uint32_t texts = static_cast<uint32_t>(doc.size());
+    for (uint32_t cp : noteStarts) Put(doc, cp, 4);
+    Set(fib, 0x6A, texts, 4);
+    Set(fib, 0x6E, static_cast<uint32_t>(doc.size() - texts), 2);
+  }
 
   // Character pages of up to 100 runs, then one paragraph page.
   doc.resize((doc.size() + kPage - 1) / kPage * kPage, '\0');

@@ -4,7 +4,8 @@
 // when it is installed, and the ratio; the fixed cost of any conversion (a
 // one-line document through the same path); then generated documents of
 // 20 MB (one paragraph, and 100,000 short paragraphs with runs on every
-// line, made by wfw2_generate), with the peak memory of each whole import.
+// line, and the same with fields and footnotes, made by wfw2_generate), with
+// the peak memory of each whole import.
 //
 //   wfwin_bench [file] [seconds]
 #include <cstdio>
@@ -108,7 +109,8 @@ int main(int argc, char** argv) {
   };
   const Generated generated[] = {{"fixed cost: a one-line document", "paragraphs", "1"},
                                  {"one paragraph of 20 MB", "paragraph", "20000000"},
-                                 {"100,000 paragraphs with runs on every line", "paragraphs", "100000"}};
+                                 {"100,000 paragraphs with runs on every line", "paragraphs", "100000"},
+                                 {"the same with 5,000 fields and 2,000 footnotes", "notes", "100000"}};
   for (const Generated& g : generated) {
     const std::string doc = stem + ".doc";
     if (!RunQuiet({generate, g.mode, g.amount, doc})) {

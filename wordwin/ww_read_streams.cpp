@@ -1,6 +1,9 @@
 #include "wordwin/ww_read_streams.h"
 
+#include <algorithm>
+
 #include "platform/bytes.h"
+#include "wordwin/ww_read_region.h"
 #include "wordwin/ww_read_notes.h"
 #include "wordwin/ww_read_runs.h"
 
@@ -131,27 +134,21 @@ void WfwPageStream::Advance() {
 
 void WfwPageStream::Seek(uint32_t t) {
   if (runCount_ == 0) return;
-  while (next_ < t) Advance();
-  // Back to the first boundary at or after t.
-  for (;;) {
-    if (run_ > 0) {
-      if (Boundary(run_ - 1u) < t) break;
-      --run_;
-      continue;
+  // A target outside the current page among the pages already checked: the
+  // page whose runs reach it is found from their ends and read once (pages
+  // not checked yet are read in order by the advance below).
+  if (t <= pageEnds_.back() && (t < Boundary(0) || t > pageEnds_[pageIndex_])) {
+    const size_t k =
+        static_cast<size_t>(std::lower_bound(pageEnds_.begin(), pageEnds_.end(), t) - pageEnds_.begin());
+    if (k != pageIndex_ && Load(k)) {
+      pageIndex_ = k;
+      run_ = 0;
+      next_ = Boundary(0);
     }
-    if (pageIndex_ == 0) break;
-    const size_t keep = pageIndex_;
-    if (!Load(keep - 1)) {
-      Load(keep);
-      break;
-    }
-    if (Boundary(runCount_ - 1u) < t) {
-      Load(keep);
-      break;
-    }
-    pageIndex_ = keep - 1;
-    run_ = static_cast<uint16_t>(runCount_ - 1u);
   }
+  while (next_ < t) Advance();
+  // Back to the first boundary at or after t within the page.
+  while (run_ > 0 && Boundary(run_ - 1u) >= t) --run_;
   next_ = run_ < runCount_ ? Boundary(run_) : kNoPosition;
   if (run_ >= runCount_) Settle();
 }
@@ -169,46 +166,35 @@ ByteCursor WfwPageStream::RunProperty() const {
 
 void WfwCpStream::Open(WfwReader& r, uint32_t tablePos, uint32_t count) {
   r_ = &r;
-  tablePos_ = tablePos;
   index_ = 0;
   next_ = kNoPosition;
-  count_ = RangeFits(tablePos, 4ull * (count + 1ull), r.fib.fileSize) ? count : 0;
+  positions_.clear();
+  // The table's positions, read once: those inside the main text, up to the
+  // first that goes back.
+  std::vector<uint8_t> table;
+  if (count != 0 && WfwRegionRead(&r.pageFile, r.fib.fileSize, tablePos, 4u * count, table) &&
+      table.size() == 4u * count) {
+    const uint64_t start = r.fib.TextStart();
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint64_t p = start + LoadU32le(table.data() + 4u * i);
+      if (p >= r.fib.MainEnd() || (!positions_.empty() && p < positions_.back())) break;
+      positions_.push_back(static_cast<uint32_t>(p));
+    }
+  }
+  count_ = static_cast<uint32_t>(positions_.size());
   Settle();
 }
 
-bool WfwCpStream::PositionAt(uint32_t i, uint32_t& pos) const {
-  uint8_t b[4] = {};
-  if (i >= count_ || FileReadAt(&r_->pageFile, tablePos_ + 4 * i, b, 4) != 4) return false;
-  const uint64_t p = static_cast<uint64_t>(r_->fib.TextStart()) + LoadU32le(b);
-  if (p >= r_->fib.MainEnd()) return false;
-  pos = static_cast<uint32_t>(p);
-  return true;
-}
-
-void WfwCpStream::Settle() {
-  uint32_t pos = 0;
-  next_ = PositionAt(index_, pos) ? pos : kNoPosition;
-}
+void WfwCpStream::Settle() { next_ = index_ < count_ ? positions_[index_] : kNoPosition; }
 
 void WfwCpStream::Advance() {
-  if (next_ == kNoPosition) return;
-  const uint32_t before = next_;
-  ++index_;
+  if (index_ < count_) ++index_;
   Settle();
-  // Positions that go back end the table.
-  if (next_ < before) {
-    next_ = kNoPosition;
-    count_ = index_;
-  }
 }
 
 void WfwCpStream::Seek(uint32_t t) {
-  while (next_ < t) Advance();
-  uint32_t pos = 0;
-  while (index_ > 0 && PositionAt(index_ - 1, pos) && pos >= t) {
-    --index_;
-    next_ = pos;
-  }
+  index_ = static_cast<uint32_t>(std::lower_bound(positions_.begin(), positions_.end(), t) - positions_.begin());
+  Settle();
 }
 
 // ---- Mergers ---------------------------------------------------------------

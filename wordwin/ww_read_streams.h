@@ -60,6 +60,7 @@ class WfwPageStream {
 // first text character plus CP i.
 class WfwCpStream {
  public:
+  // The first `count` positions of the table at tablePos.
   void Open(WfwReader& r, uint32_t tablePos, uint32_t count);
   uint32_t NextPosition() const { return next_; }
   void Seek(uint32_t t);
@@ -68,11 +69,10 @@ class WfwCpStream {
   uint32_t Count() const { return count_; }
 
  private:
-  bool PositionAt(uint32_t i, uint32_t& pos) const;
   void Settle();
 
   WfwReader* r_ = nullptr;
-  uint32_t tablePos_ = 0;
+  std::vector<uint32_t> positions_;  // file positions, not decreasing
   uint32_t count_ = 0;
   uint32_t index_ = 0;
   uint32_t next_ = kNoPosition;
