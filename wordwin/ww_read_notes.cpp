@@ -74,9 +74,10 @@ size_t SpaceEnd(const std::string& code, size_t at) {
 }
 
 // A jump link to the destination, in the style "Jump". Only a link whose
-// token was written awaits its end (the text pass writes none).
+// token was written awaits its end: a text pass writes none (the builder
+// puts an empty link there, which reads as an end of its own).
 void JumpBegin(WfwReader& r, const std::string& destination) {
-  if (destination.empty() || !FullPassOn() || r.linkOpen) return;
+  if (destination.empty() || !FullPassOn() || TextPassOn() || r.linkOpen) return;
   LinkRecord& rec = *r.scratchLink;
   rec = LinkRecord();
   LinkDef def;

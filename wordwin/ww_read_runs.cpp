@@ -3,10 +3,12 @@
 // the difference to what the stream shows written as format tokens.
 #include "wordwin/ww_read_runs.h"
 
+#include "framework/filter_context.h"
 #include "framework/stream_writer.h"
 #include "wordwin/ww_read_chp.h"
 #include "wordwin/ww_read_notes.h"
 #include "wordwin/ww_read_pictures.h"
+#include "wordwin/ww_read_text.h"
 
 namespace lore {
 namespace {
@@ -96,7 +98,10 @@ uint32_t WfwChpxRunProcess(WfwReader& r, WfwPageStream& stream) {
   const bool special = property.size() > 1 && (chp.flags1 & kChpSpecial);
   if (special && property.size() >= (r.fib.oldLayout ? kChpOldSize : kChpSize)) {
     uint8_t c = 0;
-    if (FileReadAt(r.input, stream.NextPosition(), &c, 1) == 1 && c == kPictureCharacter)
+    FilterContext* ctx = CurrentContext;
+    // The picture's reference goes into the record its character opens.
+    if (FileReadAt(r.input, stream.NextPosition(), &c, 1) == 1 && c == kPictureCharacter && ctx &&
+        (ctx->textOn || WfwRecordOpen(r)))
       WfwPictureRead(r, chp.picturePos);
   }
   if (!special) {

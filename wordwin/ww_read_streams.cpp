@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/filter_context.h"
 #include "platform/bytes.h"
-#include "wordwin/ww_read_region.h"
 #include "wordwin/ww_read_notes.h"
+#include "wordwin/ww_read_region.h"
 #include "wordwin/ww_read_runs.h"
+#include "wordwin/ww_read_text.h"
 
 namespace lore {
 namespace {
@@ -250,25 +252,30 @@ void WfwNoteMerger::Seek(uint32_t t) {
 uint32_t WfwNoteMerger::Process() {
   uint32_t skip = 0;
   const uint32_t at = next_;
+  // What a note, field or bookmark writes belongs to the record its
+  // character opens: the record is opened first, so that nothing is written
+  // while text is off (a link begun there would end in the next record).
+  FilterContext* ctx = CurrentContext;
+  const bool open = ctx && (ctx->textOn || WfwRecordOpen(*r_));
   switch (selected_) {
     case kFootnote:
     case kAnnotation: {
       WfwCpStream& s = selected_ == kFootnote ? footnotes_ : annotations_;
       const uint32_t index = s.Index();
       s.Advance();
-      if (chpx_) skip = WfwNoteConvert(*r_, *chpx_, selected_ == kAnnotation, index, at);
+      if (chpx_ && open) skip = WfwNoteConvert(*r_, *chpx_, selected_ == kAnnotation, index, at);
       break;
     }
     case kField: {
       const uint32_t index = fields_.Index();
       fields_.Advance();
-      skip = WfwFieldProcess(*r_, index, at);
+      if (open) skip = WfwFieldProcess(*r_, index, at);
       break;
     }
     case kBookmark: {
       const uint32_t index = bookmarks_.Index();
       bookmarks_.Advance();
-      WfwBookmarkProcess(*r_, index);
+      if (open) WfwBookmarkProcess(*r_, index);
       break;
     }
     case kNone:

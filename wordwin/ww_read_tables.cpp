@@ -28,7 +28,6 @@ constexpr uint8_t kSprmRowDefinition = 154;
 constexpr uint8_t kHeightInvalid = 0x02;
 constexpr uint8_t kHeightTotal = 0x04;
 constexpr uint16_t kTwipsPerLine = 200;
-constexpr size_t kPapxHead = 1 + 6;
 constexpr uint32_t kRowLinesMax = 1000;
 // The paragraph runs one row may take.
 constexpr size_t kRowParagraphsMax = 4096;
