@@ -55,6 +55,7 @@ const Corpus kCorpora[] = {
     {"legacyin", "legacy", {0, 3}},
     {"lexisin", "lexis", {0, 2, 3}},
     {"lexisin_layout", "lexis", {0, 2, 3}},
+    {"wfwin", "wfw", {0, 2, 3, 4}},
 };
 
 std::vector<fs::path> KeptInputs(const char* folder) {
