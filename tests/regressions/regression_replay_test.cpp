@@ -49,6 +49,7 @@ void PrintTo(const Corpus& corpus, std::ostream* os) {
 
 const Corpus kCorpora[] = {
     {"perfectin", "wp5", {0, 2, 3, 4}},
+    {"wfdin", "wfdos", {0, 2, 3, 4}},
     {"ascii", "text", {0}},  // any bytes at all are plain text
 };
 

@@ -33,12 +33,10 @@ struct ImportRun {
   size_t problems = 0;  // unbalanced or malformed tokens over all records
 };
 
-class PerfectinHarness {
+// Imports through one filter library into fresh in-memory lorebanks of the
+// stand-in engine and lists what each import left there.
+class FilterHarness {
  public:
-  static PerfectinHarness& Get() {
-    static PerfectinHarness harness;
-    return harness;
-  }
   bool ready() const { return ready_; }
   const std::string& error() const { return error_; }
   host::HostEngine& engine() { return engine_; }
@@ -75,17 +73,32 @@ class PerfectinHarness {
     return ImportFile(path_, options);
   }
 
- private:
-  PerfectinHarness() {
+ protected:
+  // The filter lib/<filter>.so; single files are written to a temporary
+  // file of that suffix.
+  FilterHarness(const char* filter, const char* suffix) {
     host::LibraryDirectorySet(LORE_LIB_DIR);
-    path_ = testing::TempDir() + "perfectin_" + std::to_string(getpid()) + ".wp";
-    ready_ = engine_.Load("loreengine", &error_) && filter_.Load("perfectin", &error_);
+    path_ = testing::TempDir() + filter + "_" + std::to_string(getpid()) + suffix;
+    ready_ = engine_.Load("loreengine", &error_) && filter_.Load(filter, &error_);
   }
+
+ private:
   host::HostEngine engine_;
   host::FilterLibrary filter_;
   std::string path_;
   std::string error_;
   bool ready_ = false;
+};
+
+class PerfectinHarness : public FilterHarness {
+ public:
+  static PerfectinHarness& Get() {
+    static PerfectinHarness harness;
+    return harness;
+  }
+
+ private:
+  PerfectinHarness() : FilterHarness("perfectin", ".wp") {}
 };
 
 using peerwords::StreamText;

@@ -11,8 +11,9 @@
 namespace lore::peerwords {
 
 // Words: runs of ASCII letters and digits and of two-byte UTF-8 letters
-// (Latin-1); punctuation, symbols and typographic quotes separate words.
-inline std::vector<std::string> Words(const std::string& text) {
+// (Latin-1, and with `cyrillic` also U+0400 to U+04FF); punctuation,
+// symbols and typographic quotes separate words.
+inline std::vector<std::string> Words(const std::string& text, bool cyrillic = false) {
   std::vector<std::string> words;
   std::string word;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -20,7 +21,8 @@ inline std::vector<std::string> Words(const std::string& text) {
     const uint8_t next = i + 1 < text.size() ? static_cast<uint8_t>(text[i + 1]) : 0;
     // Latin-1 letters: U+00C0 to U+00FF without the multiplication and
     // division signs.
-    const bool latinLetter = b == 0xC3 && (next & 0xC0) == 0x80 && next != 0x97 && next != 0xB7;
+    const bool latinLetter = (b == 0xC3 && (next & 0xC0) == 0x80 && next != 0x97 && next != 0xB7) ||
+                             (cyrillic && (b == 0xD0 || b == 0xD1 || b == 0xD2 || b == 0xD3) && (next & 0xC0) == 0x80);
     if (b < 0x80 && std::isalnum(b)) {
       word += static_cast<char>(b);
     } else if (latinLetter) {
