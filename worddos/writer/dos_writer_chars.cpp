@@ -48,6 +48,17 @@ uint16_t RunPropertyAt(const DosPageBuilder& page, uint8_t run) {
   return LoadU16le(&page.bytes[prop_page::kRuns + prop_page::kRunSize * run + 4]);
 }
 
+// Takes the last run off the page, leaving its bytes as an unused page has
+// them.
+void LastRunDrop(DosPageBuilder& page) {
+  const uint8_t last = static_cast<uint8_t>(page.Runs() - 1);
+  const uint16_t property = RunPropertyAt(page, last);
+  uint8_t* at = &page.bytes[prop_page::kPropertyBase + property];
+  std::memset(at, 0, at[0] + 1u);
+  std::memset(&page.bytes[prop_page::kRuns + prop_page::kRunSize * last], 0, prop_page::kRunSize);
+  page.bytes[prop_page::kCount] = last;
+}
+
 void BitSet(uint8_t& byte, uint8_t bit, bool on) {
   byte = static_cast<uint8_t>(on ? (byte | bit) : (byte & ~bit));
 }
@@ -85,8 +96,7 @@ void DosWriter::FkpRunAdd(DosPageBuilder& page, const uint8_t* property, uint16_
     property = &kNoProperty;
     length = 1;
   }
-  if (page.Runs() > 0 && RunStartAt(page, page.Runs() - 1) == textPosition)
-    --page.bytes[prop_page::kCount];
+  if (page.Runs() > 0 && RunStartAt(page, page.Runs() - 1) == textPosition) LastRunDrop(page);
 
   uint16_t freeSpace = kPageFree;
   uint8_t runs = page.Runs();
@@ -124,7 +134,7 @@ void DosWriter::PageFinish(DosPageBuilder& page) {
     return;
   }
   if (runs > 1 && RunStartAt(page, runs - 1) == textPosition) {
-    page.bytes[prop_page::kCount] = static_cast<uint8_t>(runs - 1);
+    LastRunDrop(page);
     return;
   }
   RunLimitSet(page, runs - 1, textPosition);
