@@ -4,6 +4,8 @@
 // calls; and formatting, styles and popups read back through wfdin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -177,6 +179,37 @@ TEST(WfdLimits, ExistingOutputCancelAndProgress) {
   EXPECT_EQ(progress.progress[2].percent, 50);
   EXPECT_EQ(progress.progress.back().percent, 100);
   EXPECT_EQ(progress.progress.back().count, 4u);
+}
+
+// A non-zero answer to the last progress call changes nothing: the
+// document is built, and the next export is whole too. While the export
+// runs, its four temporaries lie beside the output, not in the current
+// folder.
+TEST(WfdLimits, LastProgressAnswerAndTemporaries) {
+  WfwHarness h("wfdout");
+  REQUIRE_HARNESS(h);
+  h.Record("one");
+  h.Record("two");
+  fs::create_directories(h.dir.File("sub"));
+  const std::string output = h.dir.File("sub/late.doc");
+  host::ExportOptions late;
+  late.callbacks.cancelAtProgress = 3;
+  size_t beside = 0, here = 0;
+  late.callbacks.onProgress = [&](int16_t, uint32_t) {
+    beside = std::max(beside, TempFilesIn(h.dir.File("sub")).size());
+    here = std::max(here, TempFilesIn(".").size());
+  };
+  host::ConversionLog log;
+  EXPECT_EQ(host::RunExport(h.engine, h.bank, h.wfwout, output, late, log), 0);
+  EXPECT_EQ(beside, 4u);
+  EXPECT_EQ(here, 0u);
+  EXPECT_TRUE(TempFilesIn(h.dir.File("sub")).empty());
+  const Bytes first = testing::Slurp(output);
+  EXPECT_TRUE(DosLayoutCheck(first).problems.empty());
+  EXPECT_EQ(std::string(first.begin() + 128, first.begin() + 138), "one\r\ntwo\r\n");
+  Bytes next;
+  ASSERT_EQ(h.Export(&next), 0);
+  EXPECT_EQ(next, first);
 }
 
 // A disk that fills up: 2, the temporaries are gone, and the next export of
