@@ -142,6 +142,20 @@ TEST(WfdHostile, PropertyValues) {
   ASSERT_GE(margins.size(), 30u);
   EXPECT_EQ(LoadU16le(&margins[22]), 4320);
   EXPECT_EQ(LoadU16le(&margins[26]), 8640);
+
+  // Shading without a border line is stored too.
+  WfwHarness shaded("wfdout");
+  REQUIRE_HARNESS(shaded);
+  shaded.Record(Tok(21, 9, std::string(12, '\0') + std::string(8, '\0') + std::string("\xFF\x00\x00\xFF", 4)) + "s");
+  Bytes e;
+  ASSERT_EQ(shaded.Export(&e), 0);
+  const DosLayout shading = DosLayoutCheck(e);
+  ASSERT_EQ(shading.paraRuns.size(), 1u);
+  const Bytes& p = shading.paraRuns[0].property;
+  ASSERT_EQ(p.size(), 22u);
+  EXPECT_EQ(p[18], 100);
+  EXPECT_EQ(p[19], 1 << 4) << "red shading";
+  EXPECT_EQ(p[16] & 0x30, 0) << "no border";
 }
 
 }  // namespace
