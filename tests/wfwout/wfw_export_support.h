@@ -159,14 +159,15 @@ inline std::vector<std::string> TempFilesIn(const std::string& dir) {
 
 class WfwHarness {
  public:
-  WfwHarness() {
+  // Another export filter may be loaded in wfwout's place.
+  explicit WfwHarness(const char* filter = "wfwout") {
     host::LibraryDirectorySet(LORE_LIB_DIR);
     if (!engine.Load("loreengine", &problem_)) return;
     if (engine.OpenBank(":memory:", bank) != 0) {
       problem_ = "no in-memory lorebank";
       return;
     }
-    if (!wfwout.Load("wfwout", &problem_)) return;
+    if (!wfwout.Load(filter, &problem_)) return;
     ready_ = true;
   }
   ~WfwHarness() {

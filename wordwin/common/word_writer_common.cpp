@@ -124,4 +124,42 @@ int16_t WordWriterCore::FootnoteWrite(LinkRecord& scratch) {
   return 0;
 }
 
+int16_t WordWriterCore::PopupLinkHandle() {
+  // The work buffer is locked around the link as the host expects; the link
+  // itself is read into a record of the writer's own, which holds any link.
+  const uint16_t workBuffer = CurrentContext ? CurrentContext->workBuffer : 0;
+  void* locked = nullptr;
+  const bool isLocked = CurrentContext && WorkBufferLock(workBuffer, &locked) == 0;
+  LinkRead(reader_, noteScratch_);
+  if (noteScratch_.kind == kLinkPopup) FootnoteWrite(noteScratch_);
+  if (isLocked) WorkBufferUnlock(workBuffer);
+  return 0;
+}
+
+int16_t WordWriterCore::DroppedSpansSkip(uint32_t id) {
+  if (!CurrentContext) return 0;
+  for (;;) {
+    int16_t kind = 0;
+    if (FieldInfoGet(CurrentContext->lorebankHandle, id, nullptr, &kind) != 0) return 0;
+    if (kind != kKindJumpDestination && kind != kKindBookmark) return 0;
+    uint8_t byte = 0;
+    for (;;) {
+      if (HostByteGet(byte) != 0) return 0;
+      if (byte == kTokenSpan) break;
+      if (IsTokenCode(byte)) TokenSkip(*this);
+    }
+    uint8_t subCode = 0;
+    if (HostByteGet(subCode) != 0) return 0;
+    if (subCode == kSpanEnd) {
+      SpanEndRead(reader_);
+      return 0;
+    }
+    if (subCode != kSpanBegin) {
+      TokenData skipped(reader_, StreamLengthRead(reader_));
+      return 0;
+    }
+    id = SpanBeginRead(reader_);
+  }
+}
+
 }  // namespace lore

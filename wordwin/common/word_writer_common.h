@@ -68,6 +68,13 @@ class WordWriterCore : public TokenWriter {
   // receives the links met on the way. 0, or kFootnoteTableFull: then
   // nothing is read and the body stays in the stream as ordinary text.
   int16_t FootnoteWrite(LinkRecord& scratch);
+  // The link token: read whole into a record of the writer's own; a popup
+  // becomes a footnote, any other link leaves its text in place.
+  int16_t PopupLinkHandle();
+  // After a span start with its id: the text of a jump destination or a
+  // bookmark is dropped, token by token, up to its span's end (or the
+  // record's); another span begun inside it is looked at the same way.
+  int16_t DroppedSpansSkip(uint32_t id);
 
   // The reader the token decoders take the arguments of this writer's
   // tokens from: each byte is one HostByteGet.

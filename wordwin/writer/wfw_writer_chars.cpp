@@ -316,33 +316,7 @@ int16_t WfwWriter::CharFormatHandle() {
 // Jump destinations and bookmarks leave nothing in the document: what they
 // enclose is dropped, whole tokens by their lengths, up to the next span
 // token, which is handled as usual. The walk ends with the record.
-int16_t WfwWriter::SpanBeginHandle() {
-  StreamReader& reader = Reader();
-  uint32_t id = SpanBeginRead(reader);
-  for (;;) {
-    int16_t kind = 0;
-    if (FieldInfoGet(CurrentContext->lorebankHandle, id, nullptr, &kind) != 0) return 0;
-    if (kind != kKindJumpDestination && kind != kKindBookmark) return 0;
-    uint8_t byte = 0;
-    for (;;) {
-      if (HostByteGet(byte) != 0) return 0;
-      if (byte == kTokenSpan) break;
-      if (IsTokenCode(byte)) TokenSkip(*this);
-    }
-    uint8_t subCode = 0;
-    if (HostByteGet(subCode) != 0) return 0;
-    if (subCode == kSpanEnd) {
-      SpanEndRead(reader);
-      return 0;
-    }
-    if (subCode != kSpanBegin) {
-      TokenData skipped(reader, StreamLengthRead(reader));
-      return 0;
-    }
-    // Another span begins: it may be one to drop as well.
-    id = SpanBeginRead(reader);
-  }
-}
+int16_t WfwWriter::SpanBeginHandle() { return DroppedSpansSkip(SpanBeginRead(Reader())); }
 
 int16_t WfwWriter::SpanEndHandle() {
   SpanEndRead(Reader());

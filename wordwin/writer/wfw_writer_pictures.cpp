@@ -80,17 +80,7 @@ void PictureHeaderInit(uint8_t* header, uint16_t width, uint16_t height,
 
 }  // namespace
 
-int16_t WfwWriter::LinkTokenHandle() {
-  // The work buffer is locked around the link as the host expects; the link
-  // itself is read into a record of the writer's own, which holds any link.
-  const uint16_t workBuffer = CurrentContext->workBuffer;
-  void* locked = nullptr;
-  const bool isLocked = WorkBufferLock(workBuffer, &locked) == 0;
-  LinkRead(Reader(), noteScratch_);
-  if (noteScratch_.kind == kLinkPopup) FootnoteWrite(noteScratch_);
-  if (isLocked) WorkBufferUnlock(workBuffer);
-  return 0;
-}
+int16_t WfwWriter::LinkTokenHandle() { return PopupLinkHandle(); }
 
 int16_t WfwWriter::ObjectTokenHandle() {
   uint8_t subCode = 0;
