@@ -92,6 +92,8 @@ uint16_t CommentCopy(uint32_t end) {
 }  // namespace
 
 void CommentCode(TagCode code) {
+  // An end code without its comment ends nothing.
+  if (code.endForm) return;
   FilterContext& ctx = *CurrentContext;
   void* workBuffer = nullptr;
   if (WorkBufferLock(ctx.workBuffer, &workBuffer) != 0) return;
