@@ -9,6 +9,14 @@ namespace lore {
 
 void FormatCodesRegister(CodeTable& table);
 void RecordCodesRegister(CodeTable& table);
+void SpanCodesRegister(CodeTable& table);
+void LinkCodesRegister(CodeTable& table);
+
+// Ends the open link, field spans and highlighter of the record (error 40
+// when there was one), so that every record is a well-formed stream.
+void OpenSpansClose(TagCode code);
+// Ends the open link, when there is one.
+void OpenLinkEnd();
 
 // The comment code, in both files.
 void CommentCode(TagCode code);
@@ -16,6 +24,6 @@ void CommentCode(TagCode code);
 // What the end of a record, and the end of the file, close: an open header
 // or footer (error 75), then the record's pending heading and its text.
 void HeaderFooterForceEnd();
-void RecordEnd();
+void RecordEnd(TagCode code);
 
 }  // namespace lore

@@ -220,6 +220,8 @@ void LevelNamesCode(TagCode code) {
 
 void DefinitionBuildersUse(const DefinitionBuilders& builders) { Builders = &builders; }
 
+const DefinitionBuilders& DefinitionBuildersActive() { return *Builders; }
+
 void ParaAttributesRead(StyleFormat& format, TagCode definition) {
   while (CommaOptional()) {
     const TagCode item = Reader.scanner.CodeRead();

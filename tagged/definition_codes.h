@@ -26,6 +26,9 @@ struct DefinitionBuilders {
 // The builders that create each style (and leave one that exists alone).
 extern const DefinitionBuilders kStyleDefineBuilders;
 
+// The builders the definition codes use.
+const DefinitionBuilders& DefinitionBuildersActive();
+
 // The builders the definition codes use from now on (the define builders
 // until a caller chooses others).
 void DefinitionBuildersUse(const DefinitionBuilders& builders);
@@ -37,11 +40,14 @@ void ParaAttributesRead(StyleFormat& format, TagCode definition);
 // the ',' before the first item. Each attribute given is marked present.
 void CharAttributesRead(CharFormat& format, TagCode definition);
 
-// The codes a style sheet holds too: PA, LE, ST, LN and CM.
+// The codes a style sheet holds too: PA, LE, ST, LN and CM, and the
+// fields and highlighters FE and PD.
 void StyleDefinitionCodesRegister(CodeTable& table);
+void FieldDefinitionCodesRegister(CodeTable& table);
 // The codes of a document's definition file only: TT and the document
-// information.
+// information; the object classes, objects and title page CL, OD and TP.
 void DocumentDefinitionCodesRegister(CodeTable& table);
+void ObjectDefinitionCodesRegister(CodeTable& table);
 
 // The level style of a level, made when the lorebank has none: named by
 // the level's id, based on the level itself, with the default formats.

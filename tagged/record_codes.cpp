@@ -56,6 +56,7 @@ void ParagraphEnd() {
 // dropped; the resource is closed and the output buffer emptied.
 void HeaderFooterEnd() {
   FilterContext& ctx = Ctx();
+  OpenSpansClose(kHeaderLetters);
   ctx.textOn = 0;
   Reader.state.hfOpen = 0;
   OutputBuffer* out = CurrentOutputBuffer;
@@ -76,7 +77,7 @@ void HeaderFooterEnd() {
 void RecordCode(TagCode code) {
   FilterContext& ctx = Ctx();
   HeaderFooterForceEnd();
-  RecordEnd();
+  RecordEnd(code);
   if (ReaderStopped()) return;
   ProgressReportAtRecord();
   if (ReaderStopped()) return;
@@ -177,9 +178,10 @@ void HeaderFooterForceEnd() {
   HeaderFooterEnd();
 }
 
-void RecordEnd() {
+void RecordEnd(TagCode code) {
   FilterContext& ctx = Ctx();
   if (!Reader.recordOpen) return;
+  OpenSpansClose(code);
   if (ctx.paraPending) {
     ctx.paraPending = 0;
     TextByteAppend(kCodeHeading);

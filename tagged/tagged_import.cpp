@@ -30,9 +30,13 @@ struct CodeTables {
     CodeTableClear(content);
     FormatCodesRegister(content);
     RecordCodesRegister(content);
+    SpanCodesRegister(content);
+    LinkCodesRegister(content);
     CodeTableClear(definitions);
     StyleDefinitionCodesRegister(definitions);
+    FieldDefinitionCodesRegister(definitions);
     DocumentDefinitionCodesRegister(definitions);
+    ObjectDefinitionCodesRegister(definitions);
   }
 };
 
@@ -145,7 +149,7 @@ void MainTextRead() {
   }
   // The end of the file, or of the pass, ends what is open.
   HeaderFooterForceEnd();
-  RecordEnd();
+  RecordEnd(kFileCode);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ void TaggedReaderReset() {
   Reader.engineFailed = false;
   Reader.recordOpen = false;
   Reader.hfResourceOpen = false;
+  Reader.linkOpen = false;
+  Reader.openFieldCount = 0;
   Reader.charFormat = CharFormat();
   Reader.togglePresence = 0;
   Reader.paraFormat = ParaFormat();

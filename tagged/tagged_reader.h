@@ -21,6 +21,8 @@ constexpr uint16_t kCommentLimit = 32767;
 constexpr uint16_t kDocumentInfoLimit = 4096;
 constexpr uint16_t kQueryLimit = 1024;
 constexpr uint16_t kCommandLimit = 512;
+// Field spans open at one time.
+constexpr uint8_t kOpenFieldLimit = 32;
 
 struct TaggedReaderState {
   uint8_t hfOpen = 0;           // header or footer text is being collected
@@ -46,6 +48,13 @@ struct TaggedReader {
   bool engineFailed = false;
   bool recordOpen = false;      // recordHandle names an open record
   bool hfResourceOpen = false;  // objectHandle names the open header or footer
+
+  // What the record has open: a link (its token written), the field spans
+  // begun and not ended (the innermost last), a highlighter in state.penId.
+  bool linkOpen = false;
+  uint8_t openFieldCount = 0;
+  uint32_t openFields[kOpenFieldLimit] = {};
+  LinkRecord link;
 
   // Carried from code to code for the whole pass.
   CharFormat charFormat;

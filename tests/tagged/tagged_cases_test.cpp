@@ -157,6 +157,30 @@ const LexicalCase kCases[] = {
      {MSG("ZZ", "Function code id unrecognized.")}},
     {"SignFaultInADefinitionShowsTheDefinition", "<RD><CS:S>", "<ST:S,CS,BD*>",
      "records\n" REC(1) "    20/0 char-style 6\n", {MSG("ST", "'+' or '-' expected.")}},
+    {"OpenLinkAndSpansEndWithTheRecordAndTheFile",
+     "<RD><FD:F>f<PN:P>p<JL:S,D>j<RD>x<JL:S,D>y", "<ST:S,LK><FE:F,TX><PD:P>",
+     "records\n" REC(1)
+     "    16/0 span-begin 6\n    \"f\"\n    16/0 span-begin 7\n    \"p\"\n"
+     "    22/1 jump style 8 lorebank 0 destination 12\n    \"j\"\n    22/0 link-end\n"
+     "    16/1 span-end 6\n    16/1 span-end 7\n" REC(2)
+     "    \"x\"\n    22/1 jump style 8 lorebank 0 destination 12\n    \"y\"\n"
+     "    22/0 link-end\n",
+     {MSG("RD", "Unterminated link at end of paragraph or record."),
+      MSG("--", "Unterminated link at end of paragraph or record.")}},
+    {"EndsWithoutTheirBeginWriteNothing", "<RD>a</PN></FD:F></JL><EL>b", "<FE:F,TX>",
+     "records\n" REC(1) "    \"ab\"\n",
+     {MSG("PN", "Attempt to end a field or pen without a previous begin field code.")}},
+    {"LinkInsideALinkIsRefused", "<RD><JL:S,D>a<JL:S,E>b</JL>c", "<ST:S,LK>",
+     "records\n" REC(1) "    22/1 jump style 6 lorebank 0 destination 8\n    \"ab\"\n"
+     "    22/0 link-end\n    \"c\"\n",
+     {MSG("JL", "Begin link code previously encountered.  Cannot nest link codes.")}},
+    {"LinkOfAnUndefinedStyleIsError64", "<RD><JL:None,D>a</JL><QL:None,q>b</QL>", "",
+     "records\n" REC(1) "    \",D>a,q>b\"\n",
+     {MSG("JL", "Style or object name not previously defined."),
+      MSG("QL", "Style or object name not previously defined."),
+      MSG("QL", "Invalid Query.")}},
+    {"ProgramLinkWithoutColon", "<RD><PL>x", "", "records\n" REC(1) "    \"<PRx\"\n",
+     {MSG("PL", "Colon expected following function id.")}},
 };
 
 void PrintTo(const LexicalCase& c, std::ostream* os) { *os << c.name; }

@@ -42,6 +42,8 @@ const Fixture kFixtures[] = {
     {"formats", "1,2", "formats.text.dump"},
     {"document", "1,4", "document.dump"},
     {"document", "1,2", "document.text.dump"},
+    {"links", "1,4", "links.dump"},
+    {"links", "1,2", "links.text.dump"},
 };
 
 class TaggedFixture : public ::testing::TestWithParam<Fixture> {};
@@ -72,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TaggedFixture, ::testing::ValuesIn(kFixtures)
 TEST(TaggedFixture, FixturesDrawNoMessage) {
   const std::string folder = LORE_SOURCE_DIR "/tests/tagged/fixtures/";
   testing::ScratchDir dir;
-  for (const char* name : {"formats", "document"}) {
+  for (const char* name : {"formats", "document", "links"}) {
     int status = 0;
     const std::string out =
         CommandRun(std::string(LORE_BIN_DIR "/lorehost") + " import --quiet tabularin " + folder +
