@@ -11,6 +11,15 @@ void FormatCodesRegister(CodeTable& table);
 void RecordCodesRegister(CodeTable& table);
 void SpanCodesRegister(CodeTable& table);
 void LinkCodesRegister(CodeTable& table);
+void BodyCodesRegister(CodeTable& table);
+void ObjectReferenceCodesRegister(CodeTable& table);
+
+// Ends every open note and popup body as its end code would (error 47 for
+// each when `report`), a popup's link with it.
+void BodiesClose(TagCode code, bool report);
+// Drops the text of the open bodies (it did not fit) and takes back what
+// they opened.
+void BodiesDrop();
 
 // Ends the open link, field spans and highlighter of the record (error 40
 // when there was one), so that every record is a well-formed stream.

@@ -62,7 +62,7 @@ class LinkScope {
 // Opens the link with its begin builder, unless one is open already.
 void LinkOpen(LinkDef& def, int16_t (*begin)(LinkDef&), TagCode code) {
   FilterContext& ctx = Ctx();
-  if (Reader.linkOpen) {
+  if (LinkOpenHere()) {
     ParseErrorReport(kLinkBeginNested, code);
     return;
   }
@@ -73,8 +73,8 @@ void LinkOpen(LinkDef& def, int16_t (*begin)(LinkDef&), TagCode code) {
   ctx.stream = &counter;
   (void)begin(def);
   ctx.stream = stream;
-  Reader.linkOpen = counter.count > 0;
-  if (!Reader.linkOpen) ctx.linkKind = kLinkKindNone;
+  LinkOpenHere() = counter.count > 0;
+  if (!LinkOpenHere()) ctx.linkKind = kLinkKindNone;
 }
 
 bool StyleRead(LinkDef& def, TagCode code) {
@@ -192,8 +192,8 @@ void LinkEndCode(TagCode) { OpenLinkEnd(); }
 }  // namespace
 
 void OpenLinkEnd() {
-  if (Reader.linkOpen) (void)LinkEnd();
-  Reader.linkOpen = false;
+  if (LinkOpenHere()) (void)LinkEnd();
+  LinkOpenHere() = false;
   Ctx().linkKind = kLinkKindNone;
 }
 
@@ -206,6 +206,7 @@ void LinkCodesRegister(CodeTable& table) {
 }
 
 void OpenSpansClose(TagCode code) {
+  BodiesClose(code, false);
   bool open = Reader.linkOpen || Reader.openFieldCount > 0 || Reader.state.penId != 0;
   OpenLinkEnd();
   while (Reader.openFieldCount > 0) SpanEndWrite(CurrentStream(), Reader.openFields[--Reader.openFieldCount]);

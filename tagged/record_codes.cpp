@@ -76,6 +76,7 @@ void HeaderFooterEnd() {
 
 void RecordCode(TagCode code) {
   FilterContext& ctx = Ctx();
+  BodiesClose(code, true);
   HeaderFooterForceEnd();
   RecordEnd(code);
   if (ReaderStopped()) return;

@@ -32,6 +32,8 @@ struct CodeTables {
     RecordCodesRegister(content);
     SpanCodesRegister(content);
     LinkCodesRegister(content);
+    BodyCodesRegister(content);
+    ObjectReferenceCodesRegister(content);
     CodeTableClear(definitions);
     StyleDefinitionCodesRegister(definitions);
     FieldDefinitionCodesRegister(definitions);
@@ -146,6 +148,13 @@ void MainTextRead() {
     }
     if (s.AtEnd()) break;
     ByteHandle(s.Read());
+    if (Reader.textResume) {
+      // The byte that filled the buffer was stored after the drop: it is a
+      // piece of the dropped token, as is all the buffer holds now.
+      Reader.textResume = false;
+      if (CurrentOutputBuffer != nullptr) CurrentOutputBuffer->used = 0;
+      if (Reader.recordOpen || Reader.state.hfOpen) Ctx().textOn = 1;
+    }
   }
   // The end of the file, or of the pass, ends what is open.
   HeaderFooterForceEnd();
@@ -174,8 +183,10 @@ void TaggedOutputFlush() {
   }
   if (ctx.nestDepth != 0) {
     ParseErrorReport(parse_error::kNoteTooLong, kFileCode);
-    ctx.nestDepth = 0;
-    out->used = 0;
+    BodiesDrop();
+    // No piece of the token being written may follow the dropped bytes.
+    ctx.textOn = 0;
+    Reader.textResume = true;
     return;
   }
   OutputFlushPlain();

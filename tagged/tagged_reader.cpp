@@ -22,6 +22,10 @@ void TaggedReaderReset() {
   Reader.hfResourceOpen = false;
   Reader.linkOpen = false;
   Reader.openFieldCount = 0;
+  for (BodyLevel& b : Reader.bodies) b = BodyLevel();
+  Reader.bodySnapshot = BodySnapshot();
+  Reader.refusedBodies = 0;
+  Reader.textResume = false;
   Reader.charFormat = CharFormat();
   Reader.togglePresence = 0;
   Reader.paraFormat = ParaFormat();
@@ -44,6 +48,12 @@ bool ReaderStopped() { return ConversionStatus != 0 || Reader.cancelled || Reade
 void ReaderEngineFailed(int16_t status) {
   Reader.engineFailed = true;
   ConversionStatus = status != 0 ? status : kShortWriteStatus;
+}
+
+bool& LinkOpenHere() {
+  const int16_t depth = CurrentContext ? CurrentContext->nestDepth : 0;
+  if (depth <= 0) return Reader.linkOpen;
+  return Reader.bodies[(depth > kBodyDepthLimit ? kBodyDepthLimit : depth) - 1].linkOpen;
 }
 
 void TextByteAppend(uint8_t b) {

@@ -21,6 +21,8 @@ constexpr uint16_t kCommentLimit = 32767;
 constexpr uint16_t kDocumentInfoLimit = 4096;
 constexpr uint16_t kQueryLimit = 1024;
 constexpr uint16_t kCommandLimit = 512;
+// Note and popup bodies open one inside the other.
+constexpr int16_t kBodyDepthLimit = 32;
 // Field spans open at one time.
 constexpr uint8_t kOpenFieldLimit = 32;
 
@@ -31,6 +33,21 @@ struct TaggedReaderState {
   uint32_t lineStart = 0;       // file offset of the current line's first byte
   uint8_t hfTooLong = 0;        // the header or footer text is dropped at its end
   uint16_t definitionPhase = 0; // 1 while the definition include is handled
+};
+
+// One open note or popup body: its kind and whether a link begun inside it
+// is open.
+struct BodyLevel {
+  bool popup = false;
+  bool linkOpen = false;
+};
+
+// What was open in the record when its outermost body began: a body whose
+// text is dropped takes back everything it opened.
+struct BodySnapshot {
+  bool linkOpen = false;
+  uint8_t openFieldCount = 0;
+  uint32_t penId = 0;
 };
 
 struct TaggedReader {
@@ -55,6 +72,12 @@ struct TaggedReader {
   uint8_t openFieldCount = 0;
   uint32_t openFields[kOpenFieldLimit] = {};
   LinkRecord link;
+  BodyLevel bodies[kBodyDepthLimit];
+  BodySnapshot bodySnapshot;
+  uint16_t refusedBodies = 0;
+  // A body was dropped while a code wrote: the rest of what that code
+  // writes is dropped too, and text goes on after it.
+  bool textResume = false;  // note and popup opens refused: their ends do nothing
 
   // Carried from code to code for the whole pass.
   CharFormat charFormat;
@@ -87,6 +110,9 @@ void ReaderLineEnd();
 bool ReaderStopped();
 // Stops the pass after a failed engine request.
 void ReaderEngineFailed(int16_t status);
+
+// Whether a link is open at the current body depth.
+bool& LinkOpenHere();
 
 // Appends one byte, or n bytes, of text while text is on (the output
 // buffer flushes through the reader's own rule when it fills).

@@ -181,6 +181,33 @@ const LexicalCase kCases[] = {
       MSG("QL", "Invalid Query.")}},
     {"ProgramLinkWithoutColon", "<RD><PL>x", "", "records\n" REC(1) "    \"<PRx\"\n",
      {MSG("PL", "Colon expected following function id.")}},
+    {"NestedNoteIsRefusedAndItsEndDoesNothing", "<RD><NT:1,1>a<NT:1,1>b</NT>c</NT>d", "",
+     "records\n" REC(1) "    21/10 note 1440x1440 {\n      16/0 span-begin 2\n      \"abc\"\n"
+     "    end-body\n    16/1 span-end 2\n    \"d\"\n",
+     {MSG("NT", "Marginal notes may not be nested.")}},
+    {"FormFeedInANoteEndsAParagraph", "<RD><NT:1,1>a\fb</NT>", "",
+     "records\n" REC(1) "    21/10 note 1440x1440 {\n      16/0 span-begin 2\n      \"a\"\n"
+     "      para\n      \"b\"\n    end-body\n    16/1 span-end 2\n",
+     {}},
+    {"NoteOf3900BytesIsDropped", "<RD>a<NT:1,1>" + std::string(3900, 'n') + "</NT>b", "",
+     "records\n" REC(1) "    \"ab\"\n",
+     {MSG("--", "Note length was longer than 4095 characters.")}},
+    {"NoteThatFillsTheBufferIsDroppedWithTheTokenInHand",
+     "<RD>a<NT:1,1>" + std::string(4082, 'n') + "<FC:1,2,3>b</NT>c", "",
+     "records\n" REC(1) "    \"abc\"\n",
+     {MSG("--", "Note length was longer than 4095 characters."),
+      MSG("NT", "Invalid end code before begin code.")}},
+    {"RecordInsidePopupTextEndsThePopup", "<RD><PW:S,1,1>pop<RD>x", "<ST:S,LK>",
+     "records\n" REC(1) "    22/4 popup style 6 size 1440x1440 {\n      16/0 span-begin 3\n"
+     "      \"pop\"\n    end-body\n    16/1 span-end 3\n    22/0 link-end\n" REC(2)
+     "    \"x\"\n",
+     {MSG("RD", "Cannot define records within a popup window's text.")}},
+    {"FileEndsInsidePopupText", "<RD><PW:S,1,1>pop", "<ST:S,LK>",
+     "records\n" REC(1) "    22/4 popup style 6 size 1440x1440 {\n      16/0 span-begin 3\n"
+     "      \"pop\"\n    end-body\n    16/1 span-end 3\n    22/0 link-end\n",
+     {}},
+    {"NoteInAHeaderStaysInTheHeader", "<HE>h<NT:1,1>n</NT></HE><RD>r", "",
+     "records\n" REC(1) "    \"r\"\n", {}},
 };
 
 void PrintTo(const LexicalCase& c, std::ostream* os) { *os << c.name; }

@@ -44,6 +44,8 @@ const Fixture kFixtures[] = {
     {"document", "1,2", "document.text.dump"},
     {"links", "1,4", "links.dump"},
     {"links", "1,2", "links.text.dump"},
+    {"bodies", "1,4", "bodies.dump"},
+    {"bodies", "1,2", "bodies.text.dump"},
 };
 
 class TaggedFixture : public ::testing::TestWithParam<Fixture> {};
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, TaggedFixture, ::testing::ValuesIn(kFixtures)
 TEST(TaggedFixture, FixturesDrawNoMessage) {
   const std::string folder = LORE_SOURCE_DIR "/tests/tagged/fixtures/";
   testing::ScratchDir dir;
-  for (const char* name : {"formats", "document", "links"}) {
+  for (const char* name : {"formats", "document", "links", "bodies"}) {
     int status = 0;
     const std::string out =
         CommandRun(std::string(LORE_BIN_DIR "/lorehost") + " import --quiet tabularin " + folder +

@@ -171,5 +171,24 @@ TEST(TaggedHostile, EndOfFileInsideCodesAndNames) {
   }
 }
 
+TEST(TaggedHostile, DeeplyNestedPopupsStayBoundedAndWellFormed) {
+  TaggedHarness h;
+  ASSERT_TRUE(h.ready()) << h.problem();
+  std::string main = "<DI:doc.def><RD>";
+  for (int i = 0; i < 256; ++i) main += "<PW:S,1,1>p";
+  for (int i = 0; i < 256; ++i) main += "<LT>t<EL>";
+  main += "<RD>after";
+  const TaggedImportResult r = h.Import(main, "<ST:S,LK>");
+  EXPECT_TRUE(r.open.empty());
+  const std::vector<host::RecordView> records = h.engine.Records(h.bank);
+  ASSERT_EQ(records.size(), 2u);
+  for (const host::RecordView& record : records) {
+    const QrxListingResult listing = QrxListingCheck(
+        reinterpret_cast<const uint8_t*>(record.text.data()), record.text.size());
+    EXPECT_TRUE(listing.ok()) << listing.problems.front();
+  }
+  EXPECT_EQ(records[1].text, "after");
+}
+
 }  // namespace
 }  // namespace lore
