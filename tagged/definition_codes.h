@@ -48,6 +48,8 @@ void FieldDefinitionCodesRegister(CodeTable& table);
 // information; the object classes, objects and title page CL, OD and TP.
 void DocumentDefinitionCodesRegister(CodeTable& table);
 void ObjectDefinitionCodesRegister(CodeTable& table);
+// Users, groups and membership: UG, UR and MS.
+void AccessDefinitionCodesRegister(CodeTable& table);
 
 // The level style of a level, made when the lorebank has none: named by
 // the level's id, based on the level itself, with the default formats.

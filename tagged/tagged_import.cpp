@@ -39,6 +39,7 @@ struct CodeTables {
     FieldDefinitionCodesRegister(definitions);
     DocumentDefinitionCodesRegister(definitions);
     ObjectDefinitionCodesRegister(definitions);
+    AccessDefinitionCodesRegister(definitions);
   }
 };
 

@@ -87,5 +87,37 @@ TEST(TaggedFixture, FixturesDrawNoMessage) {
   }
 }
 
+// Users and groups are defined only when the host grants the right, which
+// lorehost does with --allow-access alone; a user's second text shows
+// nowhere.
+TEST(TaggedFixture, AccessCodesNeedTheHostsRight) {
+  const std::string folder = LORE_SOURCE_DIR "/tests/tagged/fixtures/";
+  const std::string lorehost = LORE_BIN_DIR "/lorehost";
+  testing::ScratchDir dir;
+  struct Run {
+    const char* option;
+    bool defined;
+  };
+  for (const Run run : {Run{"", false}, Run{"--allow-access ", true}}) {
+    SCOPED_TRACE(run.option);
+    const std::string bank = dir.File(run.defined ? "with.lbk" : "without.lbk");
+    int status = 0;
+    const std::string messages = CommandRun(lorehost + " import --quiet " + run.option +
+                                                "tabularin " + folder + "access.txt " + bank + " 2>&1",
+                                            &status);
+    EXPECT_EQ(status, 0);
+    const std::string dump = CommandRun(lorehost + " dump " + bank, &status);
+    EXPECT_EQ(dump.find("group \"Editors\" rights 0x00000824") != std::string::npos, run.defined)
+        << dump;
+    EXPECT_EQ(dump.find("user \"ann\" rights 0xFFFFFFFF credential (hidden) in \"Editors\"") !=
+                  std::string::npos,
+              run.defined);
+    EXPECT_EQ(messages.find("s3cret"), std::string::npos);
+    EXPECT_EQ(dump.find("s3cret"), std::string::npos);
+    // The unknown right BOGUS is reported either way.
+    EXPECT_NE(messages.find("UR:  Invalid syntax"), std::string::npos) << messages;
+  }
+}
+
 }  // namespace
 }  // namespace lore
