@@ -23,13 +23,6 @@ constexpr uint8_t kLinkKindPopup = 4;
 
 FilterContext& Ctx() { return *CurrentContext; }
 
-bool MeasureItem(int16_t* twips, TagCode code) {
-  char text[kNameBufferSize];
-  if (!NameRead(text, code)) return false;
-  *twips = MeasureTwips(text);
-  return true;
-}
-
 // Before the outermost body begins: the text so far goes to the record
 // (never header or footer text, which stays whole in the buffer), and what
 // the record has open is remembered.
@@ -80,9 +73,9 @@ void NoteCode(TagCode code) {
   if (ColonExpect(code)) {
     int16_t width = 0;
     int16_t height = 0;
-    if (MeasureItem(&width, code)) {
+    if (MeasureItemRead(&width, code)) {
       note.width = static_cast<uint16_t>(width);
-      if (CommaExpect(code) && MeasureItem(&height, code)) note.height = static_cast<uint16_t>(height);
+      if (CommaExpect(code) && MeasureItemRead(&height, code)) note.height = static_cast<uint16_t>(height);
     }
     if (ctx.nestDepth != 0) {
       ParseErrorReport(parse_error::kNotesNested, code);
@@ -133,9 +126,9 @@ void PopupCode(TagCode code) {
     } else {
       int16_t width = 0;
       int16_t height = 0;
-      if (CommaExpect(code) && MeasureItem(&width, code)) {
+      if (CommaExpect(code) && MeasureItemRead(&width, code)) {
         if (PopupWidthSet(def, width) != kBuildOk) ParseErrorReport(parse_error::kNegative, code);
-        if (CommaExpect(code) && MeasureItem(&height, code) &&
+        if (CommaExpect(code) && MeasureItemRead(&height, code) &&
             PopupHeightSet(def, height) != kBuildOk) {
           ParseErrorReport(parse_error::kNegative, code);
         }

@@ -44,14 +44,6 @@ bool KeywordFind(const Keyword (&table)[N], TagCode word, uint8_t* value) {
   return false;
 }
 
-// A measure item: true when a name was read.
-bool MeasureItem(int16_t* twips, TagCode code) {
-  char text[kNameBufferSize];
-  if (!NameRead(text, code)) return false;
-  *twips = MeasureTwips(text);
-  return true;
-}
-
 bool ColorItem(uint8_t* component, TagCode code) {
   char text[kNameBufferSize];
   if (!NameRead(text, code)) return false;
@@ -152,7 +144,7 @@ ValueRead ColorRead(ColorValue& color, TagCode code) {
 
 ValueRead OffsetRead(int16_t* offset, bool raised, TagCode code) {
   int16_t twips = 0;
-  if (!ColonOptional() || !MeasureItem(&twips, code)) return ValueRead::kNothing;
+  if (!ColonOptional() || !MeasureItemRead(&twips, code)) return ValueRead::kNothing;
   *offset = raised ? Negated(twips) : twips;
   return ValueRead::kValue;
 }
@@ -173,7 +165,7 @@ bool JustifyRead(ParaFormat& p, TagCode code) {
 bool MeasureRead(uint16_t* field, TagCode code) {
   *field = 0;
   int16_t twips = 0;
-  if (!ColonOptional() || !MeasureItem(&twips, code)) return false;
+  if (!ColonOptional() || !MeasureItemRead(&twips, code)) return false;
   *field = static_cast<uint16_t>(twips);
   return true;
 }
@@ -192,10 +184,10 @@ void LineSpacingRead(ParaFormat& p, TagCode code) {
 
 void IndentsRead(ParaFormat& p, TagCode code) {
   p.leftIndent = p.rightIndent = p.firstIndent = 0;
-  if (!ColonExpect(code) || !MeasureItem(&p.leftIndent, code)) return;
-  if (!CommaExpect(code) || !MeasureItem(&p.rightIndent, code)) return;
+  if (!ColonExpect(code) || !MeasureItemRead(&p.leftIndent, code)) return;
+  if (!CommaExpect(code) || !MeasureItemRead(&p.rightIndent, code)) return;
   if (!CommaExpect(code)) return;
-  (void)MeasureItem(&p.firstIndent, code);
+  (void)MeasureItemRead(&p.firstIndent, code);
 }
 
 void TabsRead(ParaFormat& p, TagCode code) {
@@ -250,7 +242,7 @@ void BorderValuesRead(BorderFormat& b, TagCode reportAs) {
     for (size_t i = 0; i < 4; ++i) {
       if ((i > 0 || !first) && AttributeListEnd()) return false;
       int16_t twips = 0;
-      if (!MeasureItem(&twips, reportAs)) return false;
+      if (!MeasureItemRead(&twips, reportAs)) return false;
       side[i] = static_cast<uint16_t>(twips);
     }
     return true;

@@ -28,9 +28,7 @@ void BorderTake(ObjectRefDef& def) {
 // A measure that must not be negative: false (error 44 when negative) ends
 // the code with nothing written.
 bool SizeItem(int16_t* twips, TagCode code) {
-  char text[kNameBufferSize];
-  if (!NameRead(text, code)) return false;
-  *twips = MeasureTwips(text);
+  if (!MeasureItemRead(twips, code)) return false;
   if (*twips < 0) {
     ParseErrorReport(parse_error::kNegative, code);
     return false;

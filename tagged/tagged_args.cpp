@@ -209,6 +209,13 @@ void LongTextRead(char* out, uint16_t maximum) {
   out[n] = '\0';
 }
 
+bool MeasureItemRead(int16_t* twips, TagCode code) {
+  char text[kNameBufferSize];
+  if (!NameRead(text, code)) return false;
+  *twips = MeasureTwips(text);
+  return true;
+}
+
 TagCode KeywordRead() {
   TagCode code;
   code.first = LetterFold(Scan().Read());

@@ -61,6 +61,9 @@ bool SignRead(uint16_t* presence, uint8_t* bit, TagCode code);
 // byte (and the end of the file) ends the text and is left unread.
 void LongTextRead(char* out, uint16_t maximum);
 
+// A measure item (a name read as inches): true when a name was read.
+bool MeasureItemRead(int16_t* twips, TagCode code);
+
 // The two letters of a keyword at the cursor (no blanks skipped).
 TagCode KeywordRead();
 
