@@ -52,6 +52,8 @@ const LettersCase kLetters[] = {
     {"SignFormShowsTheDefinition", "<RD>", "<PA:P,IT:>", "PA:  '+' or '-' expected.\r\n"},
     {"InvalidCharacterShowsRD", std::string("<RD>a\x02", 6), "", "RD:  Invalid or reserved character in text.\r\n"},
     {"ContentCodeInTheDefinitionFile", "<RD>", "<HR>", "HR:  Function code id unrecognized.\r\n"},
+    {"QueryLinksLorebankShowsNT", "<RD><QL:S,q,RH,></QL>", "<ST:S,LK>", "NT:  Invalid text or name field.\r\n"},
+    {"ObjectBorderShowsDashes", "<RD><OB:O,C,BR,>", "<CL:C>", "--:  Invalid text or name field.\r\n"},
 };
 
 class TaggedLetters : public ::testing::TestWithParam<LettersCase> {};
@@ -71,6 +73,38 @@ INSTANTIATE_TEST_SUITE_P(Letters, TaggedLetters, ::testing::ValuesIn(kLetters),
                          [](const ::testing::TestParamInfo<LettersCase>& p) {
                            return std::string(p.param.name);
                          });
+
+// Every code of the two tables reaches a handler of its own: none of them
+// is an unrecognised code in its file, and no content code is one in the
+// definition file.
+TEST(TaggedErrors, EveryCodeOfBothTablesIsRecognisedInItsFileOnly) {
+  const char* const content[] = {
+      "RD", "HE", "FO", "HR", "CR", "TB", "PB", "BD", "IT", "UN", "SO", "HD", "CD", "OU", "SH",
+      "IX", "FT", "PT", "FC", "BC", "SP", "SB", "SS", "CS", "PS", "JU", "LH", "LS", "LW", "BP",
+      "AP", "IN", "TS", "BR", "GR", "FD", "PN", "BK", "JD", "JL", "QL", "OL", "PW", "LT", "PL",
+      "EL", "NT", "OB", "GP", "GD", "GT", "GI", "GF", "GA", "GM", "GQ", "CM", "DI"};
+  const char* const definitions[] = {"LN", "LE", "PA", "ST", "FE", "PD", "CL",
+                                     "OD", "TP", "TT", "AU", "SU", "AS", "RM",
+                                     "RE", "DQ", "UG", "UR", "MS", "CM"};
+  static_assert(sizeof(content) / sizeof(content[0]) == 58, "the 58 content codes");
+  static_assert(sizeof(definitions) / sizeof(definitions[0]) == 20, "the 20 definition codes");
+  TaggedHarness h;
+  ASSERT_TRUE(h.ready()) << h.problem();
+  const std::string unrecognised = ":  Function code id unrecognized.\r\n";
+  for (const char* code : content) {
+    const TaggedImportResult r = h.Import(std::string("<DI:doc.def><RD><") + code + ">", "");
+    for (const std::string& m : r.messages) EXPECT_NE(m, code + unrecognised) << code;
+    const TaggedImportResult d = h.Import("<DI:doc.def><RD>", std::string("<") + code + ">");
+    const bool alsoDefinition = std::string(code) == "CM";
+    bool refused = false;
+    for (const std::string& m : d.messages) refused = refused || m == code + unrecognised;
+    EXPECT_EQ(refused, !alsoDefinition) << code;
+  }
+  for (const char* code : definitions) {
+    const TaggedImportResult d = h.Import("<DI:doc.def><RD>", std::string("<") + code + ":x>");
+    for (const std::string& m : d.messages) EXPECT_NE(m, code + unrecognised) << code;
+  }
+}
 
 TEST(TaggedErrors, UnreadableDefinitionFileShowsDIAndItsName) {
   TaggedHarness h;
