@@ -148,6 +148,27 @@ TEST(TaggedHostile, DosIncludeNameIsTranslated) {
   EXPECT_EQ(r.records, "records\n  \"Record 1\" level 1 \"L\"\n    heading\n    heading\n");
 }
 
+// Object files are named relative to the definition file; one that is
+// missing leaves no object behind.
+TEST(TaggedHostile, ObjectFilesBesideTheDefinitionFile) {
+  TaggedHarness h;
+  ASSERT_TRUE(h.ready()) << h.problem();
+  ::mkdir(h.dir.File("defs").c_str(), 0700);
+  h.dir.Put("defs/pic.bmp", "picture bytes");
+  h.dir.Put("defs/objects.def",
+            "<CL:Bitmap><OD:Pic,Bitmap,pic.bmp><OD:Gone,Bitmap,missing.bmp>"
+            "<OD:Kept,Bitmap,\"C:\\pics\\x.bmp\",LI>");
+  const TaggedImportResult r = h.Import("<DI:defs/objects.def><RD>x", "");
+  EXPECT_TRUE(r.open.empty());
+  host::ListingOptions only;
+  only.records = only.levels = only.definitions = only.access = only.properties = false;
+  const std::string listing = h.Listing(only);
+  EXPECT_NE(listing.find("\"Pic\" flag 0, 13 bytes"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("\"Gone\""), std::string::npos) << listing;
+  // A path-only object keeps the name as given.
+  EXPECT_NE(listing.find("\"Kept\" flag 0, 16 bytes"), std::string::npos) << listing;
+}
+
 TEST(TaggedHostile, LongRecordTextIsFlushedWhole) {
   TaggedHarness h;
   ASSERT_TRUE(h.ready()) << h.problem();
