@@ -40,7 +40,7 @@ TEST(TaggedScanner, ReadsAcrossWindowsAndPeeksWithinOne) {
 
 TEST(TaggedScanner, CodeLettersFoldOnlyAToZ) {
   testing::ScratchDir dir;
-  const std::string path = dir.Put("codes", std::string("rd/hr[a\xE1\xE2//", 13));
+  const std::string path = dir.Put("codes", std::string("rd/hr[a\xE1\xE2//", 11));
   BufferedFile file;
   FileNew(&file);
   ASSERT_EQ(FileOpen(&file, kFileModeShared, path.c_str()), 0);
