@@ -138,6 +138,18 @@ TEST(TaggedErrors, LevelsPassAndTextPassDeliverNothing) {
   }
 }
 
+// A call with both the full and the text pass reads the main file only, as
+// a text pass does: the definition file's title is not set.
+TEST(TaggedErrors, FullAndTextPassTogetherReadNoDefinitionFile) {
+  TaggedHarness h;
+  ASSERT_TRUE(h.ready()) << h.problem();
+  const TaggedImportResult r = h.Import("<DI:doc.def><RD>a", "<TT:From the definitions><ZZ>",
+                                        {host::kImportLevels, host::kImportFull | host::kImportText});
+  EXPECT_EQ(r.result, 0);
+  EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+  EXPECT_EQ(h.engine.Title(h.bank), h.dir.File("doc.LBK"));
+}
+
 TEST(TaggedErrors, LongFileNameFitsThePositionLine) {
   TaggedHarness h;
   ASSERT_TRUE(h.ready()) << h.problem();
