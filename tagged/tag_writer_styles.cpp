@@ -45,7 +45,7 @@ void OffsetWrite(int16_t offset, BufferedFile* file) {
     MeasureFormat(offset, value);
     TagFormat(file, ",SB:%s", value);
   } else {
-    MeasureFormat(-static_cast<double>(offset), value);
+    MeasureFormat(-static_cast<int32_t>(offset), value);
     TagFormat(file, ",SP:%s", value);
   }
 }

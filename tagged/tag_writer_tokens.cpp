@@ -322,7 +322,7 @@ int16_t TagTokenWriter::CharFormatTokenHandle() {
       else if (charFormat_.offset > 0)
         MeasureCode("SB", charFormat_.offset);
       else
-        MeasureCode("SP", -static_cast<double>(charFormat_.offset));
+        MeasureCode("SP", -static_cast<int32_t>(charFormat_.offset));
       return 0;
     case kCharComment:
       CommentCopy();

@@ -1,0 +1,167 @@
+// A lorebank of the stand-in engine filled through the host API, exported
+// with tabularout into a scratch folder; the main file and the definition
+// file come back as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/format_records.h"
+#include "framework/stream_writer.h"
+#include "host/api/host_api.h"
+
+namespace lore::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A QRX stream built with the import side's token writers.
+class Qrx final : public StreamWriter {
+ public:
+  void StreamByteWrite(uint8_t b) override { bytes_.push_back(static_cast<char>(b)); }
+  void StreamBlockWrite(const uint8_t*, uint16_t, uint16_t, uint16_t, uint16_t) override {}
+
+  Qrx& Text(const std::string& s) {
+    bytes_ += s;
+    return *this;
+  }
+  Qrx& Byte(int b) {
+    bytes_.push_back(static_cast<char>(b));
+    return *this;
+  }
+  // A token as raw bytes: code, sub-code, one-byte length, data.
+  Qrx& Raw(std::initializer_list<int> values) {
+    for (int v : values) bytes_.push_back(static_cast<char>(v));
+    return *this;
+  }
+  const std::string& str() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+class TaggedExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(engine_.Load("loreengine", &error)) << error;
+    ASSERT_EQ(engine_.OpenBank(":memory:", bank_), 0);
+    ASSERT_TRUE(filter_.Load("tabularout", &error)) << error;
+    char pattern[] = "/tmp/tagged_export_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(engine_.OpenHandles(bank_).empty());
+    engine_.FailuresClear();
+    engine_.CloseBank(bank_);
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..") std::remove((dir_ + "/" + name).c_str());
+      }
+      closedir(d);
+    }
+    rmdir(dir_.c_str());
+  }
+
+  host::HostInterface& api() { return engine_.api(); }
+
+  uint32_t Level(const std::string& name) {
+    uint32_t id = 0;
+    EXPECT_EQ(api().LevelCreate(bank_.host, name, 0, id), 0);
+    return id;
+  }
+  uint32_t Resource(uint16_t cls, const std::string& name, const std::string& data,
+                    uint16_t flag = 0) {
+    host::ResourceView view;
+    view.resourceClass = cls;
+    view.name = name;
+    view.data = data;
+    view.flag = flag;
+    uint32_t id = 0;
+    EXPECT_EQ(api().ResourceCreate(bank_.host, view, id), 0) << name;
+    return id;
+  }
+  uint32_t Definition(int16_t kind, const std::string& name, uint16_t attribute1 = 1,
+                      uint16_t attribute2 = 0, const std::string& text = "") {
+    host::DefinitionView view;
+    view.kind = kind;
+    view.name = name;
+    view.attribute1 = attribute1;
+    view.attribute2 = attribute2;
+    view.text = text;
+    uint32_t id = 0;
+    EXPECT_EQ(api().DefinitionCreate(bank_.host, view, id), 0) << name;
+    return id;
+  }
+  std::string Record(const std::string& text, uint32_t level = 0) {
+    std::string name;
+    EXPECT_EQ(api().RecordCreate(bank_.host, "", level, text, name), 0);
+    return name;
+  }
+
+  static std::string CharStyle(const CharFormat& format) {
+    CharStyleRecord record{};
+    CharStyleRecordWrite(format, record);
+    return std::string(record.begin(), record.end());
+  }
+  static std::string ParaStyle(const StyleFormat& format) {
+    ParaStyleRecord record{};
+    ParaStyleRecordWrite(format, record);
+    return std::string(record.begin(), record.end());
+  }
+  static std::string LevelStyle(const StyleFormat& format) {
+    LevelStyleRecord record{};
+    LevelStyleRecordWrite(format, record);
+    return std::string(record.begin(), record.end());
+  }
+
+  std::string MainPath() const { return dir_ + "/out.txt"; }
+  std::string DefinitionPath() const { return dir_ + "/out.DEF"; }
+
+  // Exports every record; the filter's result.
+  int16_t Export(uint16_t flags = host::kExportWrite, host::ConversionLog* log = nullptr,
+                 const host::CallbackOptions& callbacks = host::CallbackOptions()) {
+    host::ExportOptions options;
+    options.flags = flags;
+    options.callbacks = callbacks;
+    host::ConversionLog own;
+    const int16_t result =
+        host::RunExport(engine_, bank_, filter_, MainPath(), options, log ? *log : own);
+    main_ = FileText(MainPath());
+    definitions_ = FileText(DefinitionPath());
+    return result;
+  }
+
+  host::HostEngine engine_;
+  host::Session bank_;
+  host::FilterLibrary filter_;
+  std::string dir_;
+  std::string main_;
+  std::string definitions_;
+};
+
+// What every export of a lorebank without header, footer and levels
+// begins with.
+constexpr char kMainHead[] = "<DI:\"out.DEF\">\r\n";
+constexpr char kDefinitionHead[] = "<LE:\"Normal Level\",>\r\n";
+constexpr char kUntitled[] = "<TT:\"\">\r\n";
+
+}  // namespace lore::test
