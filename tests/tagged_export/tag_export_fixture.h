@@ -83,9 +83,10 @@ class TaggedExportTest : public ::testing::Test {
 
   host::HostInterface& api() { return engine_.api(); }
 
-  uint32_t Level(const std::string& name) {
+  // A new level behind `after` (0: first after the default level).
+  uint32_t Level(const std::string& name, uint32_t after = 0) {
     uint32_t id = 0;
-    EXPECT_EQ(api().LevelCreate(bank_.host, name, 0, id), 0);
+    EXPECT_EQ(api().LevelCreate(bank_.host, name, after, id), 0);
     return id;
   }
   uint32_t Resource(uint16_t cls, const std::string& name, const std::string& data,
