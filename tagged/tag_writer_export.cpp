@@ -34,6 +34,7 @@ uint8_t MainFileBuffer[kMainFileBufferSize];
 struct TaggedExport {
   BufferedFile definitionFile;
   SeenIdSet seen;
+  ResourceNameCache names;
   TagWriterState state;
   TagTokenWriter writer;
 
@@ -85,6 +86,7 @@ bool WriterInit(TaggedExport& run) {
   run.state.mainFile = DocumentFile;
   run.state.definitionFile = &run.definitionFile;
   run.state.seen = &run.seen;
+  run.state.names = &run.names;
   CurrentTagWriter = &run.state;
   ConversionStatus = 0;
   FileBufferSet(DocumentFile, MainFileBuffer, sizeof MainFileBuffer);

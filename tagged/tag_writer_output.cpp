@@ -83,6 +83,30 @@ void TagFormat(BufferedFile* file, const char* format, ...) {
 }
 
 void MeasureFormat(double twips, char (&out)[kTagNumberSize]) {
+  // Measures repeat (tab stops, indents, spacings): the last text of each
+  // whole-twips value is kept in a small direct-mapped table, since "%g"
+  // formatting is the costliest step of a record's codes.
+  struct Entry {
+    int32_t twips;
+    bool used;
+    char text[kTagNumberSize];
+  };
+  static Entry cache[256];
+  const bool whole =
+      twips >= -65536.0 && twips <= 65535.0 && twips == static_cast<double>(static_cast<int32_t>(twips));
+  if (whole) {
+    const int32_t key = static_cast<int32_t>(twips);
+    Entry& entry = cache[static_cast<uint32_t>(key) & 0xFF];
+    if (entry.used && entry.twips == key) {
+      std::memcpy(out, entry.text, sizeof out);
+      return;
+    }
+    std::snprintf(entry.text, sizeof entry.text, "%g", twips / 1440.0);
+    entry.twips = key;
+    entry.used = true;
+    std::memcpy(out, entry.text, sizeof out);
+    return;
+  }
   std::snprintf(out, sizeof out, "%g", twips / 1440.0);
 }
 

@@ -19,6 +19,20 @@ class SeenIdSet;
 // Room for a name read from the engine, with its terminator.
 constexpr size_t kTagNameSize = 256;
 
+// Names of resources read during one export, by id: fonts and styles are
+// named by nearly every paragraph, and the lorebank does not change while
+// it is exported.
+struct ResourceNameCache {
+  static constexpr size_t kEntries = 64;
+  static constexpr size_t kNameSize = 128;
+  struct Entry {
+    uint32_t id = 0;
+    bool used = false;
+    char name[kNameSize] = {};
+  };
+  Entry entries[kEntries];
+};
+
 struct TagWriterState {
   // Records, header and footer (the tagged-text export's main file).
   BufferedFile* mainFile = nullptr;
@@ -34,6 +48,8 @@ struct TagWriterState {
   // Ids of classes, objects and styles defined so far; null when every
   // definition is written as it comes (a style sheet enumerates each once).
   SeenIdSet* seen = nullptr;
+  // Null: every name is asked of the engine.
+  ResourceNameCache* names = nullptr;
 };
 
 extern TagWriterState* CurrentTagWriter;

@@ -80,9 +80,23 @@ int32_t StyleResourceRead(uint32_t id, uint8_t* out, uint16_t size, int16_t* ope
 }
 
 bool ResourceNameRead(uint32_t id, char (&out)[256]) {
+  ResourceNameCache* cache = CurrentTagWriter ? CurrentTagWriter->names : nullptr;
+  ResourceNameCache::Entry* entry =
+      cache ? &cache->entries[id % ResourceNameCache::kEntries] : nullptr;
+  if (entry && entry->used && entry->id == id) {
+    std::memcpy(out, entry->name, sizeof entry->name);
+    std::memset(out + sizeof entry->name, 0, sizeof out - sizeof entry->name);
+    return true;
+  }
   std::memset(out, 0, sizeof out);
   if (ResourceNameGet(Bank(), id, out, nullptr) != 0) return false;
   out[sizeof out - 1] = '\0';
+  // Only a name that fits the entry whole is kept.
+  if (entry && std::strlen(out) < sizeof entry->name) {
+    std::memcpy(entry->name, out, sizeof entry->name);
+    entry->id = id;
+    entry->used = true;
+  }
   return true;
 }
 
