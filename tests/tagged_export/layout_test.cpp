@@ -1,6 +1,9 @@
 // The main file's layout (definition include, header, footer, records and
 // their separators), the entry's flag test, the refusal of an existing
 // definition file, progress and cancel, and the records that cannot be read.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "tests/tagged_export/tag_export_fixture.h"
 
 namespace lore::test {
@@ -11,6 +14,7 @@ using host::ConversionLog;
 constexpr uint16_t kRecordOpenOp = 0x706;
 constexpr uint16_t kRecordCloseOp = 0x700;
 constexpr uint16_t kLevelNameGetOp = 0x604;
+constexpr uint16_t kWorkBufferLockOp = 0x003;
 constexpr int16_t kRefused = -126;
 
 using TaggedLayout = TaggedExportTest;
@@ -116,6 +120,46 @@ TEST_F(TaggedLayout, ARecordThatCannotBeClosedEndsTheExportWithAFailure) {
   EXPECT_EQ(Export(), 2);
   EXPECT_EQ(main_, std::string(kMainHead) + "<RD>one\r\n");
   EXPECT_EQ(definitions_, kDefinitionHead);
+}
+
+TEST_F(TaggedLayout, AShortWriteEndsTheExportWithTwo) {
+  Record(std::string(10000, 'w'));
+  Record("two");
+  // Files of this process may not grow beyond 1000 bytes while it runs.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  auto previous = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int16_t result = Export();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, previous);
+  EXPECT_EQ(result, 2);
+  EXPECT_LE(main_.size(), 1000u);
+}
+
+TEST_F(TaggedLayout, ATokenWhoseWorkBufferCannotBeHadIsPassedOverByItsLength) {
+  LinkRecord jump;
+  jump.kind = 1;
+  jump.styleId = Resource(kClassLinkStyle, "L", CharStyle(CharFormat{}));
+  jump.destinationId = Resource(33, "Dest", "");
+  Qrx q;
+  q.Text("a");
+  LinkWrite(q, jump, 0, 0, 0);
+  q.Text("b");
+  LinkRecord end;
+  LinkWrite(q, end, 0, 0, 0);
+  Record(q.str());
+  engine_.FailureInject(kWorkBufferLockOp, 1, kRefused);
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(main_, std::string(kMainHead) + "<RD>ab<EL>");
+}
+
+TEST_F(TaggedLayout, ATitlePageShorterThanItsTwoIdsNamesNone) {
+  Resource(2, "Title Page", std::string(7, '\x02'));
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(definitions_, std::string(kDefinitionHead) + kUntitled);
 }
 
 }  // namespace
