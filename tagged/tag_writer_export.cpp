@@ -156,8 +156,13 @@ int16_t TaggedDocumentExport() {
   FilterContext* context = CurrentContext;
   if (!context || !DocumentFile) return 0;
   TaggedExport run;
-  if (!WriterInit(run)) return kExportOutputRefused;
+  // The token decoders read through the shell's reader from the header and
+  // the footer on.
   ExportReaderAttach(&run.writer);
+  if (!WriterInit(run)) {
+    ExportReaderAttach(nullptr);
+    return kExportOutputRefused;
+  }
 
   const uint64_t first = context->firstRecord;
   const uint64_t count = context->recordCount;

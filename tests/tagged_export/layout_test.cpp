@@ -45,7 +45,13 @@ TEST_F(TaggedLayout, RecordsAreSeparatedByOneLineEndAndTheLastHasNone) {
 TEST_F(TaggedLayout, HeaderFooterLevelsAndGroupsStandWhereTheReaderLooks) {
   const uint32_t chapter = Level("Chapter");
   Level("Sub level", chapter);
-  Resource(5, "Header", "Head<");
+  // The header's tokens are decoded as a record's are.
+  Qrx header;
+  CharFormat size;
+  size.size = 200;
+  header.Text("Head<");
+  CharSizeWrite(header, kHasSize, size);
+  Resource(5, "Header", header.str());
   Resource(5, "Footer", std::string("Foot\x09", 5));
   const uint32_t group = Definition(-1, "Group one", 0);
   const uint32_t other = Definition(-1, "g2", 0);
@@ -55,7 +61,7 @@ TEST_F(TaggedLayout, HeaderFooterLevelsAndGroupsStandWhereTheReaderLooks) {
   ASSERT_EQ(api().TitleSet(bank_.host, "The title"), 0);
   ASSERT_EQ(Export(), 0);
   EXPECT_EQ(main_, std::string(kMainHead) +
-                       "<HE>Head<<</HE>\r\n<FO>Foot\r\n<HR></FO>\r\n"
+                       "<HE>Head<<<PT:10></HE>\r\n<FO>Foot\r\n<HR></FO>\r\n"
                        "<RD:Chapter><GR:\"Group one\"><GR:g2>text");
   EXPECT_EQ(definitions_,
             "<LN:Chapter,\"Sub level\">\r\n"
