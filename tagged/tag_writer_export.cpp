@@ -24,6 +24,8 @@ constexpr uint16_t kRecordOpenPlain = 0;
 constexpr uint16_t kRecordClosePlain = 0;
 constexpr uint16_t kResourceRead = 0;
 constexpr char kRecordSeparator[] = "\r\n";
+// The class of the "Header" and "Footer" resources.
+constexpr uint16_t kClassRunningText = 5;
 
 // The main file's buffer: the file layer writes it out when the shell
 // closes the file, after this writer has returned.
@@ -61,7 +63,7 @@ void OutputBaseName(const char* path, char (&out)[kFilePathSize]) {
 void RunningTextWrite(TaggedExport& run, const char* name, const char* open,
                       const char* close) {
   uint32_t id = 0;
-  if (ResourceFind(CurrentContext->lorebankHandle, name, 5, &id) != 0) return;
+  if (ResourceFind(CurrentContext->lorebankHandle, name, kClassRunningText, &id) != 0) return;
   uint32_t handle = 0;
   if (ResourceOpen(CurrentContext->lorebankHandle, id, kResourceRead, nullptr, &handle) != 0) {
     if (handle != 0) ResourceClose(handle);

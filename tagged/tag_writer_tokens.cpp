@@ -423,7 +423,9 @@ int16_t TagTokenWriter::ParaFormatTokenHandle() {
       ParaBorderRead(reader, para);
       char border[kBorderTextSize];
       BorderArgumentFormat(para.border, border);
-      TagFormat(out, "<%s>", border);
+      TagText(out, "<");
+      TagText(out, border);
+      TagText(out, ">");
       return 0;
     }
     case kParaNote: {
@@ -490,7 +492,8 @@ void TagTokenWriter::ObjectReferenceWrite() {
   if (BorderGiven(object_.border)) {
     char values[kBorderTextSize];
     BorderValuesFormat(object_.border, values);
-    TagFormat(out, ",BR,%s", values);
+    TagText(out, ",BR,");
+    TagText(out, values);
   }
   TagText(out, ">");
 }
