@@ -105,18 +105,21 @@ extern "C" int16_t LEVELSTYLES(char* levelName, uint32_t levelId, int16_t, intpt
     styled = count >= 0 &&
              FormatRecordLoad(kClassLevelStyle, record, static_cast<size_t>(count), style);
   }
+  // The base level's name; a level without a readable style names the base
+  // that the reader gives such a level (itself, or none for level 0), since
+  // the line needs a base name to be read at all.
   char base[kTagNameSize] = {};
-  if (styled && (style.baseLevel == 0 || LevelNameGet(Bank(), style.baseLevel, base) != 0))
+  if (!styled)
+    std::snprintf(base, sizeof base, "%s", levelId == 0 ? kNormalLevel : levelName);
+  else if (style.baseLevel == 0 || LevelNameGet(Bank(), style.baseLevel, base) != 0)
     std::snprintf(base, sizeof base, "%s", kNormalLevel);
   base[sizeof base - 1] = '\0';
 
   TagText(file, "<LE:");
   QuotedNameWrite(levelName, file);
   TagText(file, ",");
-  if (styled) {
-    QuotedNameWrite(base, file);
-    ParaAttributesWrite(style, file);
-  }
+  QuotedNameWrite(base, file);
+  if (styled) ParaAttributesWrite(style, file);
   TagText(file, kLineEnd);
   return 0;
 }

@@ -189,7 +189,7 @@ TEST_F(TaggedDefinitions, LevelLinesNameTheBaseLevelAndTheLevelStyle) {
             "<LN:Chapter,Gone,Section>\r\n"
             "<LE:\"Normal Level\",\"Normal Level\">\r\n"
             "<LE:Chapter,\"Normal Level\",JU:CN>\r\n"
-            "<LE:Gone,>\r\n"
+            "<LE:Gone,Gone>\r\n"
             "<LE:Section,Chapter,JU:CN>\r\n" +
                 std::string(kUntitled));
 }
@@ -311,7 +311,7 @@ TEST_F(TaggedDefinitions, HostileNamesStayInsideTheirQuotes) {
   for (int i = 0; i < 3; ++i) {
     after = Level(names[i], after);
     levelList += std::string(i ? "," : "") + quoted[i];
-    levelLines += "<LE:" + std::string(quoted[i]) + ",>\r\n";
+    levelLines += "<LE:" + std::string(quoted[i]) + "," + quoted[i] + ">\r\n";
     CharStyleIdWrite(q, Resource(kClassCharStyle, names[i] + "s", CharStyle(Char(0))));
   }
   const std::string record = Record(q.str(), after);

@@ -65,7 +65,7 @@ TEST_F(TaggedLayout, HeaderFooterLevelsAndGroupsStandWhereTheReaderLooks) {
                        "<RD:Chapter><GR:\"Group one\"><GR:g2>text");
   EXPECT_EQ(definitions_,
             "<LN:Chapter,\"Sub level\">\r\n"
-            "<LE:\"Normal Level\",>\r\n<LE:Chapter,>\r\n<LE:\"Sub level\",>\r\n"
+            "<LE:\"Normal Level\",\"Normal Level\">\r\n<LE:Chapter,Chapter>\r\n<LE:\"Sub level\",\"Sub level\">\r\n"
             "<TT:\"The title\">\r\n");
 }
 

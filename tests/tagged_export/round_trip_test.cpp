@@ -7,6 +7,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <set>
+
 #include "host/api/bank_listing.h"
 #include "tests/tagged_export/tag_export_fixture.h"
 
@@ -61,15 +64,25 @@ class TaggedRoundTrip : public TaggedExportTest {
     return host::BankListing(engine_, bank);
   }
 
+  // Equal texts, or where they part, with a little of each.
+  static std::string Parting(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    if (at == a.size() && at == b.size()) return "";
+    const size_t from = at > 40 ? at - 40 : 0;
+    return "part at byte " + std::to_string(at) + ": [" + a.substr(from, 120) + "] vs [" +
+           b.substr(from, 120) + "]";
+  }
+
   void CycleCheck() {
     const auto first = ExportOf(bank_, dir_);
     host::Session l1, l2;
     const std::string listing1 = ImportOf(dir_, l1);
     const auto second = ExportOf(l1, second_);
-    EXPECT_EQ(second.first, first.first);
-    EXPECT_EQ(second.second, first.second);
+    EXPECT_EQ(Parting(first.first, second.first), "");
+    EXPECT_EQ(Parting(first.second, second.second), "");
     const std::string listing2 = ImportOf(second_, l2);
-    EXPECT_EQ(listing2, listing1);
+    EXPECT_EQ(Parting(listing1, listing2), "");
     engine_.CloseBank(l1);
     engine_.CloseBank(l2);
   }
@@ -121,6 +134,104 @@ TEST_F(TaggedRoundTrip, EveryCorpusDocumentReachesAFixedPointAfterOneCycle) {
       closedir(d);
     }
   }
+}
+
+// Names that need quoting in every place the writer puts a name or text
+// come back as they were, and nothing in them is read as a code.
+TEST_F(TaggedRoundTrip, HostileNamesComeBackAsTheyWereAndPlantNothing) {
+  const std::string hostile[] = {"a b", "x\"y", "q\"><TT:hacked>", "c,d:e"};
+  uint32_t after = 0;
+  Qrx q;
+  const uint32_t sound = Resource(4, "So\"und>", std::string("\x01\x80", 2));
+  const uint32_t link = Resource(kClassLinkStyle, "li\"nk>", CharStyle(CharFormat{}));
+  const uint32_t other = Resource(32, "other \"bank\">", "");
+  for (int i = 0; i < 4; ++i) {
+    const std::string& name = hostile[i];
+    after = Level("L " + name, after);
+    CharFormat font;
+    font.presence = kHasFont;
+    font.fontId = Resource(3, "F " + name, "");
+    CharStyleIdWrite(q, Resource(kClassCharStyle, "S " + name, CharStyle(font)));
+    StyleFormat para;
+    CharFormatInit(para.chr);
+    ParaFormatInit(para.para);
+    para.chr.size = 240;
+    para.chr.fontId = font.fontId;
+    ParaStyleIdWrite(q, Resource(kClassParaStyle, "P " + name, ParaStyle(para)));
+    const uint32_t field = Definition(2, "D " + name, 1, 1, "fmt " + name);
+    SpanBeginWrite(q, field);
+    q.Text("v");
+    SpanEndWrite(q, field);
+    const uint32_t pen = Definition(3, "H " + name, 1);
+    SpanBeginWrite(q, pen);
+    q.Text("h");
+    SpanEndWrite(q, pen);
+    ObjectRef ref;
+    ref.classId = sound;
+    ref.objectId = Resource(0x8001, "O " + name, std::string("\x01\x00" "data", 6));
+    ObjectRefWrite(q, ref);
+    LinkRecord jump;
+    jump.kind = 1;
+    jump.styleId = link;
+    jump.destinationId = Resource(33, "J " + name, "");
+    LinkWrite(q, jump, 0, 0, 0);
+    LinkWrite(q, LinkRecord{}, 0, 0, 0);
+    LinkRecord farJump = jump;
+    farJump.otherLorebank = other;
+    std::snprintf(farJump.destinationName, sizeof farJump.destinationName, "far %s", name.c_str());
+    LinkWrite(q, farJump, 0, 0, 0);
+    LinkWrite(q, LinkRecord{}, 0, 0, 0);
+    LinkRecord query;
+    query.kind = 2;
+    query.styleId = link;
+    const std::string text = "query " + name;
+    std::memcpy(query.text, text.data(), text.size());
+    query.textLength = static_cast<uint16_t>(text.size());
+    LinkWrite(q, query, 0, 0, 0);
+    LinkWrite(q, LinkRecord{}, 0, 0, 0);
+    LinkRecord program;
+    program.kind = 5;
+    program.styleId = link;
+    std::snprintf(program.text, sizeof program.text, "run %s", name.c_str());
+    LinkWrite(q, program, 0, 0, 0);
+    LinkWrite(q, LinkRecord{}, 0, 0, 0);
+    Resource(2, i == 0 ? "Author" : i == 1 ? "Subject" : i == 2 ? "Abstract" : "Comment",
+             "info " + name);
+  }
+  const std::string record = Record(q.str(), after);
+  ASSERT_EQ(api().RecordGroupAdd(bank_.host, record, Definition(-1, "G q\"><TT:hacked>", 0)), 0);
+  ASSERT_EQ(api().TitleSet(bank_.host, "T q\"><TT:hacked>"), 0);
+  ExportOf(bank_, dir_);
+
+  host::Session back;
+  ImportOf(dir_, back);
+  EXPECT_EQ(engine_.Title(back), "T q\"><TT:hacked>");
+  std::set<std::string> names;
+  for (const host::LevelView& level : engine_.Levels(back)) names.insert(level.name);
+  for (const host::DefinitionView& d : engine_.Definitions(back)) {
+    names.insert(d.name);
+    if (!d.text.empty()) names.insert(d.text);
+  }
+  for (const host::ResourceView& r : engine_.Resources(back)) {
+    names.insert(r.name);
+    if (r.resourceClass == 2) names.insert(r.data.c_str());
+  }
+  for (const std::string& name : hostile) {
+    for (const char* prefix : {"L ", "F ", "S ", "P ", "D ", "fmt ", "H ", "O ", "J ", "info "})
+      EXPECT_EQ(names.count(prefix + name), 1u) << prefix << name;
+  }
+  EXPECT_EQ(names.count("G q\"><TT:hacked>"), 1u);
+  EXPECT_EQ(names.count("So\"und>"), 1u);
+  EXPECT_EQ(names.count("li\"nk>"), 1u);
+  // The record's links name their texts and destinations unchanged.
+  const std::vector<host::RecordView> records = engine_.Records(back);
+  ASSERT_EQ(records.size(), 1u);
+  for (const std::string& name : hostile) {
+    EXPECT_NE(records[0].text.find("query " + name), std::string::npos) << name;
+    EXPECT_NE(records[0].text.find("run " + name), std::string::npos) << name;
+    EXPECT_NE(records[0].text.find("far " + name), std::string::npos) << name;
+  }
+  engine_.CloseBank(back);
 }
 
 }  // namespace

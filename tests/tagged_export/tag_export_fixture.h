@@ -162,7 +162,7 @@ class TaggedExportTest : public ::testing::Test {
 // What every export of a lorebank without header, footer and levels
 // begins with.
 constexpr char kMainHead[] = "<DI:\"out.DEF\">\r\n";
-constexpr char kDefinitionHead[] = "<LE:\"Normal Level\",>\r\n";
+constexpr char kDefinitionHead[] = "<LE:\"Normal Level\",\"Normal Level\">\r\n";
 constexpr char kUntitled[] = "<TT:\"\">\r\n";
 
 }  // namespace lore::test

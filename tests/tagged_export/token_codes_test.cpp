@@ -154,7 +154,7 @@ const TokenRow kRows[] = {
     {"offsets down, up, none, withdrawn",
      [](Qrx& q, const Ids&) {
        CharFormat f = Format(kHasOffset);
-       for (int16_t offset : {120, -120, 0}) {
+       for (int16_t offset : std::initializer_list<int16_t>{120, -120, 0}) {
          f.offset = offset;
          CharOffsetWrite(q, kHasOffset, f);
        }
@@ -179,7 +179,7 @@ const TokenRow kRows[] = {
     {"justifications, and one the stream does not define",
      [](Qrx& q, const Ids&) {
        ParaFormat p;
-       for (uint8_t j : {0, 1, 2, 3, 7}) {
+       for (uint8_t j : std::initializer_list<uint8_t>{0, 1, 2, 3, 7}) {
          p.justify = j;
          ParaJustifyWrite(q, p);
        }
@@ -207,7 +207,7 @@ const TokenRow kRows[] = {
     {"line spacing: one line, one and a half, below one line",
      [](Qrx& q, const Ids&) {
        ParaFormat p;
-       for (uint16_t spacing : {0x0001, 0x8001, 0xC800}) {
+       for (uint16_t spacing : std::initializer_list<uint16_t>{0x0001, 0x8001, 0xC800}) {
          p.lineSpacing = spacing;
          ParaLineSpacingWrite(q, p);
        }
