@@ -8,7 +8,6 @@
 //   tabularout_bench [runs]
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "host/api/host_api.h"
 
 extern char** environ;
 
@@ -35,10 +33,18 @@ struct RunResult {
   long peakKb = 0;
 };
 
-// Runs argv with its output thrown away: wall time and peak resident set.
+// Runs argv with its output thrown away: wall time, and the peak resident
+// set as /usr/bin/time measures it (the child's own, not the pages it
+// shares with this program before it starts), when that is installed.
 RunResult Run(const std::vector<std::string>& args) {
+  const char* time = "/usr/bin/time";
+  const bool timed = access(time, X_OK) == 0;
+  const std::string peakFile = "/tmp/tabularout_bench_peak_" + std::to_string(getpid());
+  std::vector<std::string> wrapped;
+  if (timed) wrapped = {time, "-f", "%M", "-o", peakFile};
+  wrapped.insert(wrapped.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : wrapped) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -47,17 +53,19 @@ RunResult Run(const std::vector<std::string>& args) {
   RunResult r;
   pid_t pid = 0;
   const auto start = Clock::now();
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
-  }
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return r;
   int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
+  waitpid(pid, &status, 0);
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  r.peakKb = usage.ru_maxrss;
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (timed) {
+    std::ifstream in(peakFile);
+    in >> r.peakKb;
+    std::error_code ignored;
+    fs::remove(peakFile, ignored);
+  }
   return r;
 }
 
@@ -82,23 +90,22 @@ void Clear(const fs::path& dir) {
   fs::create_directories(dir);
 }
 
-// A lorebank file whose records are built through the host API.
-bool BankBuild(const fs::path& path, size_t records, size_t recordBytes) {
-  lore::host::HostEngine engine;
-  lore::host::Session bank;
-  if (!engine.Load() || engine.OpenBank(path.string(), bank) != 0) return false;
-  std::string text;
-  // Words, tabs, paragraph ends, bold on and off: text and codes mixed.
-  const std::string piece = std::string("lorem ipsum <dolor> sit\x08" "amet\x09") +
-                            std::string("\x14\x01\x01\x01" "bold\x14\x01\x01\x00", 12);
-  while (text.size() < recordBytes) text += piece;
-  text.resize(recordBytes);
-  engine.Begin(bank);
-  std::string name;
-  for (size_t i = 0; i < records; ++i) engine.api().RecordCreate(bank.host, "", 0, text, name);
-  engine.Commit(bank);
-  engine.CloseBank(bank);
-  return true;
+// A lorebank file imported from generated plain text by `lorehost import
+// ascii` (so its records are stored in the pieces an import writes): one
+// paragraph of `recordBytes` bytes per record, paragraphs separated by a
+// blank line.
+bool BankBuild(const std::string& lorehost, const fs::path& work, const fs::path& bank,
+               size_t records, size_t recordBytes) {
+  const fs::path text = work / "bank.txt";
+  {
+    std::ofstream out(text, std::ios::binary);
+    const std::string words = "lorem ipsum <dolor> sit amet ";
+    std::string paragraph;
+    while (paragraph.size() < recordBytes) paragraph += words;
+    paragraph.resize(recordBytes);
+    for (size_t i = 0; i < records; ++i) out << (i ? "\n\n" : "") << paragraph;
+  }
+  return Run({lorehost, "import", "--quiet", "ascii", text.string(), bank.string()}).ok;
 }
 
 void Report(const char* what, const RunResult& r) {
@@ -142,11 +149,11 @@ int main(int argc, char** argv) {
     size_t records;
     size_t bytes;
   };
-  const Case cases[] = {{"one record of 20 MB", 1, 20u << 20}, {"100,000 records", 100000, 60}};
+  const Case cases[] = {{"one record of 20 MB", 1, 20u << 20}, {"100,000 records", 100000, 40}};
   for (const Case& c : cases) {
     Clear(work);
     const fs::path bank = work / "big.lbk";
-    if (!BankBuild(bank, c.records, c.bytes)) {
+    if (!BankBuild(lorehost, work, bank, c.records, c.bytes)) {
       std::printf("%s: the lorebank could not be built\n", c.name);
       continue;
     }
