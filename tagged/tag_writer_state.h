@@ -6,6 +6,12 @@
 // their own; they find the running writer through CurrentTagWriter, which
 // points at the export's state for the duration of the call and is null
 // otherwise (the callbacks then write nothing).
+//
+// A style sheet is written with the same pieces: a state whose main and
+// definition file are both the output and which has no seen set, then
+// LevelNamesWrite, LevelStylesWrite, FIELDWRITE through FieldEnum, and
+// ParaStyleAttributesWrite and CharStyleDefinitionWrite for the styles it
+// enumerates (tagged/tag_writer_callbacks.h, tagged/tag_writer_styles.h).
 #pragma once
 
 #include <cstddef>
