@@ -64,25 +64,15 @@ class TaggedRoundTrip : public TaggedExportTest {
     return host::BankListing(engine_, bank);
   }
 
-  // Equal texts, or where they part, with a little of each.
-  static std::string Parting(const std::string& a, const std::string& b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-    if (at == a.size() && at == b.size()) return "";
-    const size_t from = at > 40 ? at - 40 : 0;
-    return "part at byte " + std::to_string(at) + ": [" + a.substr(from, 120) + "] vs [" +
-           b.substr(from, 120) + "]";
-  }
-
   void CycleCheck() {
     const auto first = ExportOf(bank_, dir_);
     host::Session l1, l2;
     const std::string listing1 = ImportOf(dir_, l1);
     const auto second = ExportOf(l1, second_);
-    EXPECT_EQ(Parting(first.first, second.first), "");
-    EXPECT_EQ(Parting(first.second, second.second), "");
+    EXPECT_EQ(TextParting(first.first, second.first), "");
+    EXPECT_EQ(TextParting(first.second, second.second), "");
     const std::string listing2 = ImportOf(second_, l2);
-    EXPECT_EQ(Parting(listing1, listing2), "");
+    EXPECT_EQ(TextParting(listing1, listing2), "");
     engine_.CloseBank(l1);
     engine_.CloseBank(l2);
   }

@@ -31,6 +31,16 @@ inline std::string FileText(const std::string& path) {
 
 inline bool PathExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// "" for equal texts; else where they part, with a little of each.
+inline std::string TextParting(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "";
+  const size_t from = at > 40 ? at - 40 : 0;
+  return "part at byte " + std::to_string(at) + ": [" + a.substr(from, 120) + "] vs [" +
+         b.substr(from, 120) + "]";
+}
+
 // A QRX stream built with the import side's token writers.
 class Qrx final : public StreamWriter {
  public:

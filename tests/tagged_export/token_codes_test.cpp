@@ -1,6 +1,8 @@
 // Every QRX control code and token against the tagged code it becomes in
 // the main file and the definitions it adds to the definition file: one row
 // per code and sub-code, in a lorebank that holds every name they use.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 
@@ -309,8 +311,9 @@ const TokenRow kRows[] = {
        far.otherLorebank = ids.other;
        std::snprintf(far.destinationName, sizeof far.destinationName, "far away");
        LinkWrite(q, far, 0, 0, 0);
+       LinkWrite(q, Link(0, 0), 0, 0, 0);
      },
-     "<JL:Link,Dest>a<EL><JL:Link,\"far away\",Other>", "<ST:Link,LK,UN+>\r\n"},
+     "<JL:Link,Dest>a<EL><JL:Link,\"far away\",Other><EL>", "<ST:Link,LK,UN+>\r\n"},
     {"query link with its hidden part dropped",
      [](Qrx& q, const Ids& ids) {
        LinkRecord query = Link(2, ids.link);
@@ -319,15 +322,17 @@ const TokenRow kRows[] = {
        std::memcpy(query.text, text, sizeof text - 1);
        query.textLength = sizeof text - 1;
        LinkWrite(q, query, 0, 0, 0);
+       LinkWrite(q, Link(0, 0), 0, 0, 0);
      },
-     "<QL:Link,\"find this\",RH>", "<ST:Link,LK,UN+>\r\n"},
+     "<QL:Link,\"find this\",RH><EL>", "<ST:Link,LK,UN+>\r\n"},
     {"program link",
      [](Qrx& q, const Ids& ids) {
        LinkRecord program = Link(5, ids.link);
        std::snprintf(program.text, sizeof program.text, "run \"it\"");
        LinkWrite(q, program, 0, 0, 0);
+       LinkWrite(q, Link(0, 0), 0, 0, 0);
      },
-     "<PL:Link,\"run \"\"it\"\"\">", "<ST:Link,LK,UN+>\r\n"},
+     "<PL:Link,\"run \"\"it\"\"\"><EL>", "<ST:Link,LK,UN+>\r\n"},
     {"object link in another lorebank, zoomed",
      [](Qrx& q, const Ids& ids) {
        LinkRecord object = Link(3, ids.link);
@@ -336,8 +341,9 @@ const TokenRow kRows[] = {
        std::snprintf(object.className, sizeof object.className, "Sound");
        std::snprintf(object.objectName, sizeof object.objectName, "Far pic");
        LinkWrite(q, object, 0, 0, 0);
+       LinkWrite(q, Link(0, 0), 0, 0, 0);
      },
-     "<OL:Link,\"Far pic\",Sound,\"Other\",ZM>", "<ST:Link,LK,UN+>\r\n"},
+     "<OL:Link,\"Far pic\",Sound,\"Other\",ZM><EL>", "<ST:Link,LK,UN+>\r\n"},
     {"object kinds",
      [](Qrx& q, const Ids&) {
        for (uint16_t kind = 0; kind <= 9; ++kind) ObjectKindWrite(q, kind);
@@ -357,6 +363,47 @@ TEST_F(TokenCodes, EveryTokenBecomesItsCode) {
     EXPECT_EQ(main_, kMainHead + std::string("<RD>") + row.main);
     EXPECT_EQ(definitions_, kDefinitionHead + row.definitions + Tail());
   }
+}
+
+// With the tagged-text import built: every row's record, exported together,
+// imports without a parse error, and the import exports to the same files.
+TEST_F(TokenCodes, EveryRowImportsWithoutAParseErrorAndExportsTheSame) {
+  if (!PathExists(LORE_LIB_DIR "/tabularin.so"))
+    GTEST_SKIP() << "the round trip waits for the tagged-text import (tabularin)";
+  for (const TokenRow& row : kRows) {
+    Qrx q;
+    row.build(q, ids_);
+    Record(q.str());
+  }
+  // An empty title would come back as the import's default, the source's
+  // name.
+  ASSERT_EQ(api().TitleSet(bank_.host, "Tokens"), 0);
+  ASSERT_EQ(Export(), 0);
+  const std::string firstMain = main_, firstDefinitions = definitions_;
+
+  host::FilterLibrary importer;
+  std::string error;
+  ASSERT_TRUE(importer.Load("tabularin", &error)) << error;
+  host::Session back;
+  ASSERT_EQ(engine_.OpenBank(":memory:", back), 0);
+  host::ConversionLog log;
+  EXPECT_EQ(host::RunImport(engine_, back, importer, MainPath(), host::ImportOptions(), log), 0);
+  for (const std::string& message : log.messages) ADD_FAILURE() << "import: " << message;
+
+  // The second export goes to a folder of its own under the same name.
+  const std::string again = dir_ + "/again";
+  ASSERT_EQ(mkdir(again.c_str(), 0700), 0);
+  host::ExportOptions options;
+  host::ConversionLog exportLog;
+  EXPECT_EQ(host::RunExport(engine_, back, filter_, again + "/out.txt", options, exportLog), 0);
+  const std::string secondMain = FileText(again + "/out.txt");
+  const std::string secondDefinitions = FileText(again + "/out.DEF");
+  std::remove((again + "/out.txt").c_str());
+  std::remove((again + "/out.DEF").c_str());
+  rmdir(again.c_str());
+  engine_.CloseBank(back);
+  EXPECT_EQ(TextParting(firstMain, secondMain), "");
+  EXPECT_EQ(TextParting(firstDefinitions, secondDefinitions), "");
 }
 
 }  // namespace
