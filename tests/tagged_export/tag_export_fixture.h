@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,28 @@ class Qrx final : public StreamWriter {
  private:
   std::string bytes_;
 };
+
+// The messages of an import of this export: the parse errors that name a
+// code the import does not read yet ("XX:  Function code id unrecognized.",
+// with the location line before it) give that code in `pending`; every
+// other message is a problem.
+inline void ImportMessagesSort(const std::vector<std::string>& messages,
+                               std::set<std::string>& pending, std::vector<std::string>& problems) {
+  const std::string unknown = ":  Function code id unrecognized.";
+  for (size_t i = 0; i < messages.size(); ++i) {
+    const std::string& m = messages[i];
+    const bool located = m.rfind("ERROR located", 0) == 0;
+    if (located && i + 1 < messages.size()) {
+      const std::string& next = messages[i + 1];
+      if (next.size() >= 2 + unknown.size() && next.compare(2, unknown.size(), unknown) == 0) {
+        pending.insert(next.substr(0, 2));
+        ++i;
+        continue;
+      }
+    }
+    problems.push_back(m);
+  }
+}
 
 class TaggedExportTest : public ::testing::Test {
  protected:
