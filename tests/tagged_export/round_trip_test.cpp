@@ -8,13 +8,39 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "host/api/bank_listing.h"
 #include "tests/tagged_export/tag_export_fixture.h"
 
 namespace lore::test {
 namespace {
+
+// The records of a listing as a round trip may change them, and no more:
+// resource and definition ids (named by what they stand for elsewhere in
+// the listing), sizes in whole points, the import's own heading codes, and
+// line spacings below one line, which are not written.
+std::string RecordsModuloLosses(const std::string& listing) {
+  const size_t start = listing.find("\nrecords\n");
+  if (start == std::string::npos) return "";
+  static const std::regex ids(
+      "\\b(font|char-style|para-style|style|class|id|span-begin|span-end|object|level) [0-9]+");
+  static const std::regex size("20/10 size ([0-9]+)");
+  std::istringstream in(listing.substr(start));
+  std::string out, line;
+  while (std::getline(in, line)) {
+    if (line == "    heading" || line.find("21/3 line-spacing 0+") != std::string::npos) continue;
+    std::smatch m;
+    if (std::regex_search(line, m, size)) {
+      const unsigned long points = std::stoul(m[1].str()) / 20 * 20;
+      line = m.prefix().str() + "20/10 size " + std::to_string(points) + m.suffix().str();
+    }
+    out += std::regex_replace(line, ids, "$1 N") + "\n";
+  }
+  return out;
+}
 
 class TaggedRoundTrip : public TaggedExportTest {
  protected:
@@ -83,6 +109,9 @@ class TaggedRoundTrip : public TaggedExportTest {
       engine_.CloseBank(l1);
       return;
     }
+    EXPECT_EQ(TextParting(RecordsModuloLosses(host::BankListing(engine_, bank_)),
+                          RecordsModuloLosses(listing1)),
+              "");
     const auto second = ExportOf(l1, second_);
     EXPECT_EQ(TextParting(first.first, second.first), "");
     EXPECT_EQ(TextParting(first.second, second.second), "");
