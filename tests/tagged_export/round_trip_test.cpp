@@ -20,18 +20,33 @@ namespace {
 
 // The records of a listing as a round trip may change them, and no more:
 // resource and definition ids (named by what they stand for elsewhere in
-// the listing), sizes in whole points, the import's own heading codes, and
-// line spacings below one line, which are not written.
+// the listing) and the resource ids that are the text of bookmark and
+// jump-destination spans, sizes in whole points, the import's own heading
+// codes, and what is not written: paragraph styles of id 0, object kinds
+// outside 1 to 8 and line spacings below one line.
 std::string RecordsModuloLosses(const std::string& listing) {
   const size_t start = listing.find("\nrecords\n");
   if (start == std::string::npos) return "";
   static const std::regex ids(
-      "\\b(font|char-style|para-style|style|class|id|span-begin|span-end|object|level) [0-9]+");
+      "\\b(font|char-style|para-style|style|class|id|span-begin|span-end|object|level|lorebank|"
+      "destination) [0-9]+");
   static const std::regex size("20/10 size ([0-9]+)");
   std::istringstream in(listing.substr(start));
   std::string out, line;
+  static const std::regex digits("^ +\"[0-9]+\"$");
+  static const std::regex unwritten(
+      "^ +(21/0 para-style 0|23/1 object-kind ([0-9]{2,}|0|9))$");
+  bool spanBegun = false;
   while (std::getline(in, line)) {
-    if (line == "    heading" || line.find("21/3 line-spacing 0+") != std::string::npos) continue;
+    if (line == "    heading" || line.find("21/3 line-spacing 0+") != std::string::npos ||
+        std::regex_match(line, unwritten))
+      continue;
+    const bool digitsAfterSpan = spanBegun && std::regex_match(line, digits);
+    spanBegun = line.find("16/0 span-begin") != std::string::npos;
+    if (digitsAfterSpan) {
+      out += "    \"N\"\n";
+      continue;
+    }
     std::smatch m;
     if (std::regex_search(line, m, size)) {
       const unsigned long points = std::stoul(m[1].str()) / 20 * 20;
@@ -175,6 +190,39 @@ TEST_F(TaggedRoundTrip, EveryCorpusDocumentReachesAFixedPointAfterOneCycle) {
       closedir(d);
     }
   }
+}
+
+// The import's own fixtures (a main file and its definition file each)
+// through the export and back.
+TEST_F(TaggedRoundTrip, TheImportFixturesReachAFixedPointAfterOneCycle) {
+  const std::string dir = LORE_SOURCE_DIR "/tests/tagged/fixtures";
+  std::vector<std::string> fixtures;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".txt") fixtures.push_back(name);
+    }
+    closedir(d);
+  }
+  if (fixtures.empty()) GTEST_SKIP() << "no fixtures of the tagged-text import in " << dir;
+  for (const std::string& fixture : fixtures) {
+    SCOPED_TRACE(fixture);
+    host::Session bank;
+    ASSERT_EQ(engine_.OpenBank(":memory:", bank), 0);
+    std::swap(bank, bank_);
+    host::ConversionLog log;
+    ASSERT_EQ(host::RunImport(engine_, bank_, importer_, dir + "/" + fixture,
+                              host::ImportOptions(), log),
+              0);
+    CycleCheck();
+    std::swap(bank, bank_);
+    engine_.CloseBank(bank);
+    for (const char* name : {"/out.txt", "/out.DEF"}) {
+      std::remove((dir_ + name).c_str());
+      std::remove((second_ + name).c_str());
+    }
+  }
+  if (!pending_.empty()) GTEST_SKIP() << "the import does not read yet:" << PendingText();
 }
 
 // Names that need quoting in every place the writer puts a name or text
