@@ -31,6 +31,8 @@ struct ShellGlobalsReset {
 
 }  // namespace
 
+__attribute__((weak)) bool ExportFlagsAccept(uint16_t) { return true; }
+
 void ExportReaderAttach(TokenWriter* writer) {
   if (CurrentHostReader) CurrentHostReader->Attach(writer);
 }
@@ -39,11 +41,15 @@ void ExportReaderAttach(TokenWriter* writer) {
 
 extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
                                 uint32_t firstRecord, uint32_t recordCount,
-                                const char* outputPath, uint16_t /*flags*/,
+                                const char* outputPath, uint16_t flags,
                                 const char* profilePath, lore::ProgressProc progressProc,
                                 lore::MessageProc messageProc, uint32_t callbackData) {
   using namespace lore;
   ShellGlobalsReset resetOnReturn;
+  if (!ExportFlagsAccept(flags)) {
+    EngineUnload();
+    return kExportNotWanted;
+  }
 
   // Every field the export leaves unset reads 0.
   FilterContext context{};
@@ -101,6 +107,14 @@ extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
   reader.Attach(nullptr);
   WorkBufferFree(context.workBuffer);
   EngineUnload();
+  if (result == kExportOutputRefused) {
+    // Refused for a file beside the output: the empty output goes too.
+    char createdPath[kFilePathSize];
+    std::memcpy(createdPath, file.path, sizeof createdPath);
+    FileClose(&file, 0);
+    FileDelete(createdPath);
+    return result;
+  }
   // The last buffered bytes of the output reach the disk here.
   if (FileClose(&file, 0) == kShortWriteStatus && result == 0) result = kShortWriteStatus;
   return result;

@@ -30,6 +30,18 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// The definition file that an export filter writes beside its output: the
+// output's name with the extension ".DEF" for the tagged-text export, ""
+// for the others.
+std::string DefinitionFileFor(const std::string& filterName, const std::string& output) {
+  if (filterName != "tabularout") return "";
+  const size_t slash = output.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = output.size();
+  return output.substr(0, dot) + ".DEF";
+}
+
 // A progress bar on stderr when it is a terminal.
 class ProgressBar {
  public:
@@ -143,6 +155,13 @@ int Export(HostEngine& engine, const Session& session, const std::string& filter
     std::fprintf(stderr, "lorehost: cannot replace %s\n", output.c_str());
     return kExitFailed;
   }
+  // The tagged-text export writes its definition file beside the output.
+  const std::string definition = DefinitionFileFor(filterName, output);
+  if (options.force && !definition.empty() && Exists(definition) &&
+      std::remove(definition.c_str()) != 0) {
+    std::fprintf(stderr, "lorehost: cannot replace %s\n", definition.c_str());
+    return kExitFailed;
+  }
   ProgressBar bar(!options.quiet);
   ExportOptions exporting;
   exporting.first = options.first;
@@ -156,7 +175,9 @@ int Export(HostEngine& engine, const Session& session, const std::string& filter
   ReportOpenHandles(engine, session, filterName);
   if (result != 0) {
     std::fprintf(stderr, "lorehost: %s export to %s failed with %d%s\n", filterName.c_str(),
-                 output.c_str(), result, result == -101 ? " (the output exists or cannot be made)" : "");
+                 output.c_str(), result, result != -101            ? ""
+                 : definition.empty() ? " (the output exists or cannot be made)"
+                                      : " (the output or its definition file exists or cannot be made)");
     return ExitFor(result);
   }
   return 0;
