@@ -24,13 +24,12 @@ void CodeTableSet(CodeTable& table, char a, char b, CodeHandler handler) {
   table.entries[CodeIndex(code.first, code.second)] = handler;
 }
 
-void CodeDispatch(const CodeTable& table, TagCode code) {
-  if (!code.IsLetters()) {
-    CodeUnrecognised(code);
-    return;
-  }
+CodeHandler CodeTableFind(const CodeTable& table, TagCode code) {
+  if (!code.IsLetters()) return CodeUnrecognised;
   CodeHandler handler = table.entries[CodeIndex(code.first, code.second)];
-  (handler != nullptr ? handler : CodeUnrecognised)(code);
+  return handler != nullptr ? handler : CodeUnrecognised;
 }
+
+void CodeDispatch(const CodeTable& table, TagCode code) { CodeTableFind(table, code)(code); }
 
 }  // namespace lore

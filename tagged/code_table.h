@@ -22,6 +22,9 @@ void CodeUnrecognised(TagCode code);
 // Every entry becomes CodeUnrecognised.
 void CodeTableClear(CodeTable& table);
 void CodeTableSet(CodeTable& table, char a, char b, CodeHandler handler);
+// The handler of the code's letters (CodeUnrecognised for anything that is
+// not two letters A to Z).
+CodeHandler CodeTableFind(const CodeTable& table, TagCode code);
 // Calls the handler of the code's letters; a code and its end form reach
 // the same handler, which tells them apart.
 void CodeDispatch(const CodeTable& table, TagCode code);

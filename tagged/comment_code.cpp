@@ -89,9 +89,9 @@ uint16_t CommentCopy(uint32_t end) {
   return n;
 }
 
-}  // namespace
-
-void CommentCode(TagCode code) {
+// The comment code; `keep` writes the comment's token, otherwise the
+// comment is read and dropped.
+void CommentRead(TagCode code, bool keep) {
   // An end code without its comment ends nothing.
   if (code.endForm) return;
   FilterContext& ctx = *CurrentContext;
@@ -114,12 +114,18 @@ void CommentCode(TagCode code) {
       ParseErrorReport(parse_error::kCommentTooLong, code);
     } else {
       const uint16_t n = CommentCopy(end);
-      CommentTextWrite(CurrentStream(), Reader.commentText, n);
+      if (keep) CommentTextWrite(CurrentStream(), Reader.commentText, n);
       // The end code's "</CM"; the reader then expects its '>'.
       s.Skip(4);
     }
   }
   (void)WorkBufferUnlock(ctx.workBuffer);
 }
+
+}  // namespace
+
+void CommentCode(TagCode code) { CommentRead(code, true); }
+
+void CommentDropCode(TagCode code) { CommentRead(code, false); }
 
 }  // namespace lore

@@ -29,6 +29,9 @@ void OpenLinkEnd();
 
 // The comment code, in both files.
 void CommentCode(TagCode code);
+// The comment code of a style sheet: read as CommentCode reads it, and
+// dropped.
+void CommentDropCode(TagCode code);
 
 // What the end of a record, and the end of the file, close: an open header
 // or footer (error 75), then the record's pending heading and its text.

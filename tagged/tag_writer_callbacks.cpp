@@ -69,10 +69,14 @@ void LevelStylesWrite() {
   LevelEnum(Bank(), "", kEveryName, nullptr, kEnumAll, LEVELSTYLES, 0);
 }
 
-int16_t FieldDefinitionsWrite() {
+int16_t FieldDefinitionsWrite() { return FieldDefinitionsWrite(nullptr); }
+
+int16_t FieldDefinitionsWrite(bool (*afterType)(uint16_t type)) {
   if (!CurrentTagWriter || !CurrentContext) return 0;
-  for (uint16_t type = kFirstFieldType; type <= kLastFieldType; ++type)
+  for (uint16_t type = kFirstFieldType; type <= kLastFieldType; ++type) {
     FieldEnum(Bank(), nullptr, kEveryName, kKindField, type, nullptr, kEnumAll, FIELDWRITE, type);
+    if (afterType != nullptr && afterType(type)) return 1;
+  }
   FieldEnum(Bank(), nullptr, kEveryName, kKindHighlighter, kHighlighterSubtype, nullptr, kEnumAll,
             FIELDWRITE, kHighlighterSubtype);
   return 0;

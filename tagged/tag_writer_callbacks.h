@@ -17,6 +17,10 @@ void LevelStylesWrite();
 // The "<FE:" lines of the field types 1 to 5 in that order, then the
 // "<PD:" lines of the highlighters.
 int16_t FieldDefinitionsWrite();
+// The same with a step after each field type (1 to 5): when `afterType`
+// answers true the enumeration stops there, before the next type and the
+// highlighters, and 1 is returned.
+int16_t FieldDefinitionsWrite(bool (*afterType)(uint16_t type));
 
 }  // namespace lore
 
