@@ -53,6 +53,30 @@ TEST_F(SheetExport, ALorebankOfLevelZeroAloneGivesOneLevelStyleLine) {
   EXPECT_EQ(sheet, "<LE:\"Normal Level\",\"Normal Level\">\r\n");
 }
 
+// Styles whose records are cut short: the paragraph-style line is closed;
+// a character-style line degrades to its closing alone, as the tagged-text
+// export writes it. The sheet reads back without a fault.
+TEST_F(SheetExport, StylesThatCannotBeReadStillGiveClosedLines) {
+  for (uint16_t cls : {17, 18, 19}) {
+    host::ResourceView view;
+    view.resourceClass = cls;
+    view.name = "Cut" + std::to_string(cls);
+    view.data = std::string(5, '\x01');
+    uint32_t id = 0;
+    ASSERT_EQ(engine_.api().ResourceCreate(bank_.host, view, id), 0);
+  }
+  std::string sheet;
+  ASSERT_EQ(Export(&sheet), 0);
+  EXPECT_EQ(sheet,
+            "<LE:\"Normal Level\",\"Normal Level\">\r\n"
+            "<PA:Cut17>\r\n"
+            ">\r\n"
+            ">\r\n");
+  NewBank();
+  EXPECT_EQ(Import(sheet), 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>());
+}
+
 TEST_F(SheetExport, ProgressComesAtFixedStepsWithACountOfZero) {
   ASSERT_EQ(Import(kRichSheet), 0);
   std::string sheet;
