@@ -3,7 +3,9 @@
 // WordPerfect document and of a generated tagged-text file of the same
 // size, in MB/s with their ratio; then the time and peak memory of whole
 // imports of one generated record of 20 MB and of 100,000 records, and
-// records per second.
+// records per second; last the style sheets: a sheet of 10,000 styles
+// imported into an empty lorebank, again over itself, and exported, each
+// with its time and peak memory.
 //
 //   tabularin_bench [seconds]
 #include <cstdio>
@@ -32,6 +34,37 @@ bool WholeImportRate(const char* filter, const std::string& file, double seconds
   rate.peakKb = PeakKb(import);
   fs::remove(bank);
   return ok;
+}
+
+// A style sheet of `styles` styles: levels with their level styles,
+// fields, highlighters, paragraph, character and link styles in turn.
+bool SheetWrite(const std::string& path, int styles) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const int levels = styles / 20 > 255 ? 255 : styles / 20;
+  std::fputs("<LN:", f);
+  for (int i = 0; i < levels; ++i) std::fprintf(f, "%sLevel %d", i ? "," : "", i);
+  std::fputs(">\r\n", f);
+  for (int i = 0; i < styles; ++i) {
+    if (i < levels)
+      std::fprintf(f, "<LE:\"Level %d\",Normal Level,PT:%d,IN:0.5,0,0,TS:1,2,3>\r\n", i, 8 + i % 20);
+    else if (i % 5 == 0)
+      std::fprintf(f, "<FE:Field%d,TX,\"fmt\",BD+>\r\n<PD:Pen%d,FC:%d,0,0>\r\n", i, i, i % 256);
+    else if (i % 5 == 1)
+      std::fprintf(f, "<PA:Para%d,JU:CN,IN:1,0.5,0,BR:0.01,0.01,0.01,0.01,0,0,0>\r\n", i);
+    else if (i % 5 == 2)
+      std::fprintf(f, "<ST:Link%d,LK,UN+,FC:0,0,255>\r\n", i);
+    else
+      std::fprintf(f, "<ST:\"Char %d\",CS,BD+,IT+,FT:Arial,PT:11>\r\n", i);
+  }
+  return std::fclose(f) == 0;
+}
+
+void TimedRun(const char* what, const std::vector<std::string>& args) {
+  const auto start = Clock::now();
+  const long kb = PeakKb(args);
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("%-45s %6.2f s   peak %ld KB\n", what, took, kb);
 }
 
 }  // namespace
@@ -92,5 +125,20 @@ int main(int argc, char** argv) {
     fs::remove(doc);
     fs::remove(stem + ".def");
   }
+
+  const std::string sheet = stem + ".sty", sheetBank = stem + "_sheet.lbk",
+                    sheetOut = stem + "_out.sty";
+  if (!SheetWrite(sheet, 10000)) {
+    std::printf("style sheet: cannot write %s\n", sheet.c_str());
+    return 0;
+  }
+  fs::remove(sheetBank);
+  TimedRun("lorehost import sheetin, 10,000 styles", {kLorehost, "import", "--quiet", "sheetin", sheet, sheetBank});
+  TimedRun("lorehost import sheetin, the same again", {kLorehost, "import", "--quiet", "sheetin", sheet, sheetBank});
+  fs::remove(sheetOut);
+  TimedRun("lorehost export sheetout, 10,000 styles", {kLorehost, "export", "--quiet", "sheetout", sheetBank, sheetOut});
+  fs::remove(sheet);
+  fs::remove(sheetBank);
+  fs::remove(sheetOut);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Replays every kept input through its import filter: each file of wp5/
 // through perfectin, each file of text/ through ascii, each file of tagged/
-// (a main file with its definition file) through tabularin. Every pass set of the
+// (a main file with its definition file) through tabularin, each file of
+// sheet/ through sheetin. Every pass set of the
 // table runs over every file into a fresh in-memory lorebank; a hostile file
 // may be refused, but only with a bad-file result, never with a record or
 // resource left open, and every record it made must be a well-formed stream
@@ -86,6 +87,7 @@ const Corpus kCorpora[] = {
     {"perfectin", "wp5", {0, 2, 3, 4}},
     {"ascii", "text", {0}},  // any bytes at all are plain text
     {"tabularin", "tagged", {0, 3}, true},
+    {"sheetin", "sheet", {0, 3}},
 };
 
 std::vector<fs::path> KeptInputs(const char* folder) {
