@@ -76,29 +76,23 @@ bool IncludeNameRead(char* out, size_t outSize) {
   return RelativePathResolve(out, outSize, word);
 }
 
+TagCode CodeReadDispatch(const CodeTable& codes) {
+  const TagCode code = Reader.scanner.CodeRead();
+  CodeDispatch(codes, code);
+  return code;
+}
+
 }  // namespace
 
-void DefinitionFileRead(const char* path, const CodeTable& codes, LevelEnumProc levelStyles) {
-  FilterContext& ctx = *CurrentContext;
-  BufferedFile file;
-  FileNew(&file);
-  Reader.state.lineNumber = 1;
-  Reader.state.lineStart = 0;
-  if (!ContextTextCopy(path, ctx.path) || FileOpen(&file, kFileModeShared, ctx.path) != 0) {
-    ParseErrorReport(parse_error::kDefinitionFile, kIncludeLetters);
-    FileClose(&file, 0);
-    return;
-  }
-  ReaderFileAttach(&file, FileSizeGet(&file));
+void DefinitionSyntaxRead(const CodeTable& codes, TagCode (*dispatch)(const CodeTable& codes)) {
   Reader.errorFlag = false;
   TaggedScanner& s = Reader.scanner;
   while (!ReaderStopped()) {
-    // The definition file ends at its end or at its first NUL.
+    // The file ends at its end or at its first NUL.
     const uint8_t b = s.Read();
     if (b == 0) break;
     if (b == '<') {
-      const TagCode code = s.CodeRead();
-      CodeDispatch(codes, code);
+      const TagCode code = dispatch(codes);
       if (s.Peek() == '>' || Reader.errorFlag) {
         s.Read();
       } else {
@@ -112,6 +106,21 @@ void DefinitionFileRead(const char* path, const CodeTable& codes, LevelEnumProc 
       ReaderLineEnd();
     }
   }
+}
+
+void DefinitionFileRead(const char* path, const CodeTable& codes, LevelEnumProc levelStyles) {
+  FilterContext& ctx = *CurrentContext;
+  BufferedFile file;
+  FileNew(&file);
+  Reader.state.lineNumber = 1;
+  Reader.state.lineStart = 0;
+  if (!ContextTextCopy(path, ctx.path) || FileOpen(&file, kFileModeShared, ctx.path) != 0) {
+    ParseErrorReport(parse_error::kDefinitionFile, kIncludeLetters);
+    FileClose(&file, 0);
+    return;
+  }
+  ReaderFileAttach(&file, FileSizeGet(&file));
+  DefinitionSyntaxRead(codes, CodeReadDispatch);
   if (ctx.fullPass && levelStyles != nullptr) {
     (void)LevelEnum(ctx.lorebankHandle, "", "*", nullptr, 0, levelStyles, 0);
   }

@@ -3,22 +3,21 @@
 // reports, every other byte skipped, and one progress report per code.
 #include "tagged/sheet_import.h"
 
+#include "engine/requests.h"
 #include "framework/buffered_file.h"
 #include "framework/filter_context.h"
 #include "framework/import_shell.h"
 #include "tagged/code_table.h"
 #include "tagged/content_codes.h"
 #include "tagged/definition_codes.h"
-#include "tagged/parse_errors.h"
 #include "tagged/sheet_builders.h"
+#include "tagged/tagged_import.h"
 #include "tagged/tagged_reader.h"
 
 namespace lore {
 
 namespace {
 
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kLineFeed = 10;
 constexpr uint64_t kPercentAll = 100;
 
 // PA, LE, ST, FE, PD, LN and CM (its comment dropped): no object file,
@@ -70,10 +69,10 @@ void ProgressReport() {
   }
 }
 
-TagCode SheetCodeDispatch() {
+TagCode SheetCodeDispatch(const CodeTable& codes) {
   ProgressReport();
   const TagCode code = Reader.scanner.CodeRead();
-  const CodeHandler handler = code.endForm ? CodeUnrecognised : CodeTableFind(Codes(), code);
+  const CodeHandler handler = code.endForm ? CodeUnrecognised : CodeTableFind(codes, code);
   handler(code);
   if (handler != CodeUnrecognised) Sheet.result = 0;
   return code;
@@ -81,27 +80,7 @@ TagCode SheetCodeDispatch() {
 
 void SheetRead(LevelEnumProc levelStyles) {
   Sheet.result = kImportForeignFile;
-  Reader.errorFlag = false;
-  TaggedScanner& s = Reader.scanner;
-  while (!ReaderStopped()) {
-    // The sheet ends at its end or at its first NUL.
-    const uint8_t b = s.Read();
-    if (b == 0) break;
-    if (b == '<') {
-      const TagCode code = SheetCodeDispatch();
-      if (s.Peek() == '>' || Reader.errorFlag) {
-        s.Read();
-      } else {
-        ParseErrorReport(parse_error::kNotTerminated, code);
-      }
-      Reader.errorFlag = false;
-    } else if (b == kCarriageReturn) {
-      if (s.Peek() == kLineFeed) s.Read();
-      ReaderLineEnd();
-    } else if (b == kLineFeed) {
-      ReaderLineEnd();
-    }
-  }
+  DefinitionSyntaxRead(Codes(), SheetCodeDispatch);
   // Also after a cancel every level gets its style.
   FilterContext& ctx = Ctx();
   if (ctx.fullPass && levelStyles != nullptr)

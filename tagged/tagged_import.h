@@ -21,6 +21,12 @@ int16_t TaggedSourceOpen();
 // the open record.
 void TaggedOutputFlush();
 
+// Reads codes in the syntax of a definition file from the scanner's cursor
+// to the file's end, its first NUL or a stop of the pass: after each '<'
+// `dispatch` reads and handles the code and returns it, and its '>' is
+// expected; line ends are counted and every other byte is skipped.
+void DefinitionSyntaxRead(const CodeTable& codes, TagCode (*dispatch)(const CodeTable& codes));
+
 // Reads the definition file at `path` (in the running call's passes) with
 // the codes of `codes`; in the full pass `levelStyles` is then called for
 // every level. Faults name the definition file and count its own lines;

@@ -28,6 +28,15 @@ std::vector<std::string> CorpusDocuments() {
 
 using SheetRoundTrip = SheetTest;
 
+// The names of the lorebank's fields and highlighters, sorted.
+std::vector<std::string> FieldNames(host::HostEngine& engine, const host::Session& bank) {
+  std::vector<std::string> out;
+  for (const host::DefinitionView& d : engine.Definitions(bank))
+    if (d.kind == 2 || d.kind == 3) out.push_back(d.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TEST_F(SheetRoundTrip, ASheetWithEveryDefinitionReachesItsFixedPoint) {
   ASSERT_EQ(Import(kRichSheet), 0);
   EXPECT_EQ(Errors(), std::vector<std::string>());
@@ -65,10 +74,7 @@ TEST_F(SheetRoundTrip, TheCorpusLorebanksKeepTheirStylesThroughBothFilters) {
     ASSERT_EQ(Export(&s1), 0);
     const auto levels = LevelNames();
     const auto styles = Styles();
-    std::vector<std::string> definitions;
-    for (const host::DefinitionView& d : engine_.Definitions(bank_))
-      if (d.kind == 2 || d.kind == 3) definitions.push_back(d.name);
-    std::sort(definitions.begin(), definitions.end());
+    const auto fields = FieldNames(engine_, bank_);
 
     NewBank();
     ASSERT_EQ(Import(s1), 0);
@@ -77,11 +83,7 @@ TEST_F(SheetRoundTrip, TheCorpusLorebanksKeepTheirStylesThroughBothFilters) {
     ASSERT_EQ(Export(&s2), 0);
     EXPECT_EQ(s2, s1);
     EXPECT_EQ(LevelNames(), levels);
-    std::vector<std::string> definitions2;
-    for (const host::DefinitionView& d : engine_.Definitions(bank_))
-      if (d.kind == 2 || d.kind == 3) definitions2.push_back(d.name);
-    std::sort(definitions2.begin(), definitions2.end());
-    EXPECT_EQ(definitions2, definitions);
+    EXPECT_EQ(FieldNames(engine_, bank_), fields);
     // The same styles by owner; their records may differ only by what the
     // sheet cannot carry, which S2 == S1 shows is nothing else.
     const auto styles2 = Styles();
