@@ -125,6 +125,24 @@ TEST_F(SheetExport, AShortWriteEndsTheExportWithTwo) {
   EXPECT_LE(sheet.size(), 1000u);
 }
 
+// The plain export shell: the flags are not looked at, and the selection
+// is not read.
+TEST_F(SheetExport, TheFlagsAndTheSelectionChangeNothing) {
+  ASSERT_EQ(Import("<LN:One><ST:Emph,CS,BD+>"), 0);
+  std::string expected;
+  ASSERT_EQ(Export(&expected), 0);
+  for (const auto& [flags, count] :
+       std::vector<std::pair<uint16_t, uint32_t>>{{0, 0}, {0, 5}, {0xFFFF, 0xFFFFFFFFu}}) {
+    const std::string path = dir_.File("flags" + std::to_string(++files_) + ".sty");
+    host::ExportOptions options;
+    options.flags = flags;
+    options.count = count;
+    host::ConversionLog log;
+    ASSERT_EQ(host::RunExport(engine_, bank_, sheetout_, path, options, log), 0);
+    EXPECT_EQ(FileText(path), expected) << flags << " " << count;
+  }
+}
+
 TEST(SheetEntryPoints, BothDeliverablesExportTheirEntries) {
   const struct {
     const char* library;
