@@ -75,6 +75,11 @@ TEST_F(SheetImport, LevelNamesThatExistDrawError65AndTheOthersFollowTheLastLevel
   const std::string exists = "LN:  Name of that type has already been defined.";
   EXPECT_EQ(Errors(), (std::vector<std::string>{exists, exists}));
   EXPECT_EQ(LevelNames(), (std::vector<std::string>{"One", "Two", "Three", "Four"}));
+  // In a levels pass of its own the fault is found but not shown: messages
+  // reach the host in a full pass only, and the full pass makes no level.
+  ASSERT_EQ(Import("<LN:One,Five>", {kLevels, kFull}), 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>());
+  EXPECT_EQ(LevelNames().back(), "Five");
 }
 
 TEST_F(SheetImport, ThreeHundredLevelNamesMakeTwoHundredFiftySixLevelsAndError38) {
