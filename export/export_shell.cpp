@@ -34,6 +34,8 @@ struct ShellGlobalsReset {
 
 }  // namespace
 
+__attribute__((weak)) bool ExportFlagsAccept(uint16_t) { return true; }
+
 void ExportReaderAttach(TokenWriter* writer) {
   if (CurrentHostReader) CurrentHostReader->Attach(writer);
 }
@@ -46,11 +48,15 @@ void ExportOutputDiscard() {
 
 extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
                                 uint32_t firstRecord, uint32_t recordCount,
-                                const char* outputPath, uint16_t /*flags*/,
+                                const char* outputPath, uint16_t flags,
                                 const char* profilePath, lore::ProgressProc progressProc,
                                 lore::MessageProc messageProc, uint32_t callbackData) {
   using namespace lore;
   ShellGlobalsReset resetOnReturn;
+  if (!ExportFlagsAccept(flags)) {
+    EngineUnload();
+    return kExportNotWanted;
+  }
 
   // Every field the export leaves unset reads 0.
   FilterContext context{};
@@ -109,7 +115,9 @@ extern "C" int16_t FILTEREXPORT(uint32_t lorebankHandle, uint32_t listHandle,
   reader.Attach(nullptr);
   WorkBufferFree(context.workBuffer);
   EngineUnload();
-  if (OutputDiscarded) {
+  if (OutputDiscarded || result == kExportOutputRefused) {
+    // A writer that built no document, or one refused for a file beside the
+    // output: the empty output goes too.
     char createdPath[kFilePathSize];
     std::memcpy(createdPath, file.path, sizeof createdPath);
     FileClose(&file, 0);

@@ -34,6 +34,18 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+// The definition file that an export filter writes beside its output: the
+// output's name with the extension ".DEF" for the tagged-text export, ""
+// for the others.
+std::string DefinitionFileFor(const std::string& filterName, const std::string& output) {
+  if (filterName != "tabularout") return "";
+  const size_t slash = output.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = output.size();
+  return output.substr(0, dot) + ".DEF";
+}
+
 // A progress bar on stderr when it is a terminal.
 class ProgressBar {
  public:
@@ -161,6 +173,13 @@ int Export(HostEngine& engine, const Session& session, FilterLibrary& filter,
     std::fprintf(stderr, "lorehost: cannot replace %s\n", output.c_str());
     return kExitFailed;
   }
+  // The tagged-text export writes its definition file beside the output.
+  const std::string definition = DefinitionFileFor(filterName, output);
+  if (options.force && !definition.empty() && Exists(definition) &&
+      std::remove(definition.c_str()) != 0) {
+    std::fprintf(stderr, "lorehost: cannot replace %s\n", definition.c_str());
+    return kExitFailed;
+  }
   ProgressBar bar(!options.quiet);
   ExportOptions exporting;
   exporting.first = options.first;
@@ -175,17 +194,22 @@ int Export(HostEngine& engine, const Session& session, FilterLibrary& filter,
   if (result == kStatusBusy) return Busy(bank);
   if (result != 0) {
     std::fprintf(stderr, "lorehost: %s export to %s failed with %d%s\n", filterName.c_str(),
-                 output.c_str(), result, result == -101 ? " (the output exists or cannot be made)" : "");
+                 output.c_str(), result, result != -101            ? ""
+                 : definition.empty() ? " (the output exists or cannot be made)"
+                                      : " (the output or its definition file exists or cannot be made)");
     return ExitFor(result);
   }
   return 0;
 }
 
+// Only an import asked for with --allow-access gets the right to define
+// users and groups.
 int OpenBank(HostEngine& engine, const std::string& path, bool create, int32_t waitMs,
-             Session& session) {
+             Session& session, bool accessRight = false) {
   OpenOptions open;
   open.create = create;
   open.waitMs = waitMs;
+  open.securityRight = accessRight;
   int16_t status = engine.OpenBank(path, session, open);
   if (status == kStatusOk) return 0;
   if (status == kStatusBusy) return Busy(path);
@@ -259,7 +283,7 @@ int CommandImport(const HostOptions& options) {
   BankClaim claim;
   if (!claim.Take(bankPath, true)) return kExitFailed;
   Session session;
-  int status = OpenBank(engine, bankPath, true, options.waitMs, session);
+  int status = OpenBank(engine, bankPath, true, options.waitMs, session, options.allowAccess);
   if (status != 0) {
     // Not opened: a file this call made is still empty, unless another host
     // has it (and then it is that host's).
@@ -321,7 +345,7 @@ int CommandConvert(const HostOptions& options) {
   if (int failed = FilterLoad(exporter, to, false)) return failed;
   Session session;
   const std::string memory = ":memory:";
-  if (int failed = OpenBank(engine, memory, true, options.waitMs, session)) return failed;
+  if (int failed = OpenBank(engine, memory, true, options.waitMs, session, options.allowAccess)) return failed;
   int status = Import(engine, session, importer, from, source, memory, options);
   if (status == 0) status = Export(engine, session, exporter, to, output, memory, options);
   engine.CloseBank(session);

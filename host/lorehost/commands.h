@@ -28,6 +28,7 @@ struct HostOptions {
   int32_t waitMs = -1;           // how long a busy lorebank is waited for (-1: always)
   bool force = false;            // export: replace an existing output file
   bool keepPartial = false;      // import: keep what a failed import made
+  bool allowAccess = false;      // import: the filter may define users and groups
   bool quiet = false;            // no progress bar
 };
 

@@ -19,17 +19,19 @@ constexpr const char* kUsage =
     "                      a levels pass, then the full import)\n"
     "      --after NAME    the record the new records follow (default: the end)\n"
     "      --keep-partial  keep what a failed import made (default: roll back)\n"
+    "      --allow-access  let the filter define users, groups and their rights\n"
+    "                      (default: the lorebank is opened without that right)\n"
     "  lorehost export [options] FILTER BANK OUTPUT\n"
     "      export the records of BANK into OUTPUT (must not exist, see --force)\n"
     "      --first N       index of the first record (default 0)\n"
     "      --count N       number of records (default: all)\n"
     "      --flags N       the export's flag word (default 1: write the output)\n"
-    "      --force         replace an existing OUTPUT\n"
+    "      --force         replace an existing OUTPUT (and the definition file of tabularout)\n"
     "  lorehost convert [options] SOURCE OUTPUT\n"
     "      import into a temporary lorebank, then export\n"
     "      --from FILTER   the import filter (default: by SOURCE's extension)\n"
     "      --to FILTER     the export filter (default: by OUTPUT's extension)\n"
-    "      --force         replace an existing OUTPUT\n"
+    "      --force         replace an existing OUTPUT (and the definition file of tabularout)\n"
     "  lorehost dump BANK\n"
     "      list title, counters, levels, definitions, resources, users and\n"
     "      records (credentials are never shown)\n"
@@ -136,6 +138,8 @@ int main(int argc, char** argv) {
       options.waitMs = static_cast<int32_t>(number * 1000);
     } else if (arg == "--keep-partial") {
       options.keepPartial = true;
+    } else if (arg == "--allow-access") {
+      options.allowAccess = true;
     } else if (arg == "--force") {
       options.force = true;
     } else if (arg == "--quiet" || arg == "-q") {
