@@ -236,7 +236,8 @@ int16_t Lorebank::CacheFlush() {
 
 int16_t Lorebank::Commit() {
   if (!inTransaction_) return kStatusRefused;
-  int16_t status = CacheFlush();
+  int16_t status = PendingFlush();
+  if (status == kStatusOk) status = CacheFlush();
   if (status != kStatusOk) return status;
   if (!db_.Exec("COMMIT")) return Failed();
   inTransaction_ = false;
