@@ -1,6 +1,6 @@
 // Records: order, unique names, levels, text and group memberships.
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "host/store/lorebank.h"
 
@@ -8,11 +8,7 @@ namespace lore::host {
 
 namespace {
 
-std::string GeneratedName(int64_t serial) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "Record %lld", static_cast<long long>(serial));
-  return buf;
-}
+std::string GeneratedName(int64_t serial) { return "Record " + std::to_string(serial); }
 
 // Generated names are checked a block of serials at a time.
 constexpr int64_t kNameBlock = 4096;
