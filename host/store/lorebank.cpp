@@ -162,7 +162,7 @@ int16_t Lorebank::CreateSchema(bool locked) {
   // A database that is not a lorebank (another program's, or a file named
   // by mistake) is refused before anything is written into it.
   int64_t application = 0, version = 0, objects = 0;
-  {
+  if (!locked) {  // under the lock the caller has found the file blank
     Statement state = db_.Use(
         "SELECT (SELECT application_id FROM pragma_application_id),"
         " (SELECT user_version FROM pragma_user_version),"

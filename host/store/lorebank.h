@@ -113,7 +113,7 @@ class Lorebank {
  private:
   Lorebank() = default;
   // Writes or completes the schema; `locked`: inside a transaction that
-  // holds the write lock already.
+  // holds the write lock already, on a file found blank.
   int16_t CreateSchema(bool locked);
   // The database holds no page yet (a new file).
   int16_t EmptyCheck(bool& empty);
