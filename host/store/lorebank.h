@@ -119,6 +119,9 @@ class Lorebank {
   int16_t EmptyCheck(bool& empty);
   // Inside a write transaction: nothing has been written into the database.
   int16_t BlankCheck(bool& blank);
+  // On a blank file whose exclusive lock is held: copies the image of a
+  // blank lorebank into it.
+  int16_t BlankImageWrite();
   // kStatusBusy when the last call failed on another host's lock, else
   // kStatusStorage.
   int16_t Failed() const { return db_.Busy() ? kStatusBusy : kStatusStorage; }
