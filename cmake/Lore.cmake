@@ -6,6 +6,18 @@
 set(LORE_INSTALL_FOLDER lorehost)
 set(LORE_INSTALL_LIBDIR lib/${LORE_INSTALL_FOLDER})
 
+# lore_own_runtime(<target>)
+# Links the C++ runtime into lorehost and into each library it loads: the
+# shared runtime costs a process about 1,700 symbol look-ups at start, ten
+# times the work of starting a program without it. Nothing crosses between
+# them but plain data and objects of one standard library version, which
+# allocate through the same malloc. (Sanitizer runtimes want the shared one.)
+function(lore_own_runtime target)
+  if(NOT LORE_SANITIZE AND NOT LORE_FUZZ)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
 # lore_static_library(<target> [LIBS <dep>...])
 # A subsystem's static library from every .cpp file of the calling folder
 # (sub-folders excluded). Include paths are rooted at the repository.
@@ -53,6 +65,7 @@ function(lore_filter name)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${ARG_EXPORTS})
+  lore_own_runtime(${name})
   install(TARGETS ${name} LIBRARY DESTINATION ${LORE_INSTALL_LIBDIR})
 endfunction()
 

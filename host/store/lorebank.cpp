@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/store/schema.h"
+
 namespace lore::host {
 namespace {
 
@@ -33,55 +35,7 @@ constexpr const char* kNewFilePragmas =
 // syncs the file, so that what it committed is kept.
 constexpr const char* kNewFileCommitPragmas = "PRAGMA synchronous = NORMAL;";
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS meta("
-    "  key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS records("
-    "  key INTEGER PRIMARY KEY, pos INTEGER NOT NULL, name TEXT NOT NULL UNIQUE,"
-    "  level INTEGER NOT NULL DEFAULT 0, text BLOB NOT NULL DEFAULT x'');"
-    "CREATE INDEX IF NOT EXISTS records_pos ON records(pos);"
-    // A long record's text after its first chunk (records.text).
-    "CREATE TABLE IF NOT EXISTS record_chunks("
-    "  record INTEGER NOT NULL, seq INTEGER NOT NULL, bytes BLOB NOT NULL,"
-    "  PRIMARY KEY(record, seq));"
-    "CREATE TABLE IF NOT EXISTS record_groups("
-    "  seq INTEGER PRIMARY KEY, record INTEGER NOT NULL, grp INTEGER NOT NULL,"
-    "  UNIQUE(record, grp));"
-    "CREATE TABLE IF NOT EXISTS levels("
-    "  id INTEGER PRIMARY KEY, pos INTEGER NOT NULL, name TEXT NOT NULL UNIQUE);"
-    "CREATE TABLE IF NOT EXISTS definitions("
-    "  id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, name TEXT NOT NULL,"
-    "  attr1 INTEGER NOT NULL, attr2 INTEGER NOT NULL, text TEXT NOT NULL,"
-    "  UNIQUE(kind, name));"
-    "CREATE TABLE IF NOT EXISTS resources("
-    "  id INTEGER PRIMARY KEY, class INTEGER NOT NULL, name TEXT NOT NULL,"
-    "  flag INTEGER NOT NULL, data BLOB NOT NULL DEFAULT x'', UNIQUE(class, name));"
-    "CREATE TABLE IF NOT EXISTS counters("
-    "  number INTEGER PRIMARY KEY, value INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS properties("
-    "  key TEXT PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS access("
-    "  name TEXT PRIMARY KEY, is_group INTEGER NOT NULL, rights INTEGER NOT NULL,"
-    "  salt BLOB, hash BLOB) WITHOUT ROWID;"
-    "CREATE TABLE IF NOT EXISTS members("
-    "  member TEXT NOT NULL, grp TEXT NOT NULL, PRIMARY KEY(member, grp)) WITHOUT ROWID;"
-    // Object ids start at 2: id 1 is never handed out.
-    "INSERT OR IGNORE INTO meta(key, value) VALUES('next_id', 2);"
-    "INSERT OR IGNORE INTO meta(key, value) VALUES('next_level', 1);"
-    "INSERT OR IGNORE INTO meta(key, value) VALUES('record_serial', 1);";
-
 constexpr uint32_t kMaxObjectId = 0xFFFFFFFFu;
-
-// Marks a database as a lorebank ("LORE").
-constexpr int64_t kApplicationId = 0x4C4F5245;
-constexpr const char* kApplicationPragma = "PRAGMA application_id = 1280266821";
-static_assert(kApplicationId == 1280266821, "the pragma states the same id");
-
-// The schema's version, kept in the user version: a lorebank that has the
-// current schema opens without running it again.
-constexpr int64_t kSchemaVersion = 2;
-constexpr const char* kSchemaVersionPragma = "PRAGMA user_version = 2";
-static_assert(kSchemaVersion == 2, "the pragma states the same version");
 
 }  // namespace
 
@@ -92,25 +46,43 @@ int16_t Lorebank::Open(const std::string& path, bool create, std::unique_ptr<Lor
   if (!bank->db_.Open(path, create)) return kStatusStorage;
   bank->db_.WaitSet(waitMs);
   if (!bank->db_.Exec(kPragmas)) return bank->Failed();
-  bool empty = false;
+  bool empty = false, image = false;
   int16_t status = bank->EmptyCheck(empty);
   if (status != kStatusOk) return status;
   if (empty) {
     // Several hosts may start on one new file at once: the first to hold
     // its write lock writes the schema, the others find it written. (The
-    // journal and sync settings cannot change inside a transaction.)
-    if (!bank->db_.Exec(kNewFilePragmas) || !bank->db_.Exec("BEGIN IMMEDIATE")) {
-      return bank->Failed();
+    // journal and sync settings cannot change inside a transaction.) A file
+    // is given the blank image, which is copied in outside a transaction:
+    // its exclusive lock is kept from the check to the end of the copy
+    // (the locking mode turns exclusive only once the lock is held: a
+    // connection in that mode keeps even the locks of a failed attempt, so
+    // two of them waiting for each other would wait for ever). A lorebank
+    // in memory runs the schema.
+    image = !bank->db_.FileName().empty();
+    if (!bank->db_.Exec(kNewFilePragmas) ||
+        !bank->db_.Exec(image ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE") ||
+        (image && !bank->db_.Exec("PRAGMA locking_mode = EXCLUSIVE"))) {
+      status = bank->Failed();
+    } else {
+      status = bank->BlankCheck(empty);
+      if (status == kStatusOk && empty && !image) status = bank->CreateSchema(true);
+      if (status == kStatusOk && (image || empty) && !bank->db_.Exec("COMMIT")) {
+        status = bank->Failed();
+      }
+      if (status != kStatusOk || (!image && !empty)) bank->db_.Exec("ROLLBACK");
+      if (status == kStatusOk && image && empty) status = bank->BlankImageWrite();
     }
-    status = bank->BlankCheck(empty);
-    if (status == kStatusOk && empty) status = bank->CreateSchema(true);
-    if (status == kStatusOk && empty && !bank->db_.Exec("COMMIT")) status = bank->Failed();
-    if (status != kStatusOk || !empty) bank->db_.Exec("ROLLBACK");
+    // The lock goes at the next read.
+    if (image && !bank->db_.Exec("PRAGMA locking_mode = NORMAL") && status == kStatusOk) {
+      status = bank->Failed();
+    }
     if (status != kStatusOk) return status;
   }
   if (!bank->db_.Exec(empty ? kNewFileCommitPragmas : kJournalPragmas)) return bank->Failed();
-  // A file that another host made first is completed like any other.
-  if (!empty) status = bank->CreateSchema(false);
+  // A file that another host made first is completed like any other; one
+  // given the image is checked like one.
+  if (!empty || image) status = bank->CreateSchema(false);
   if (status != kStatusOk) return status;
   bank->fresh_ = empty;
   if (empty) {
@@ -127,6 +99,25 @@ int16_t Lorebank::EmptyCheck(bool& empty) {
   if (!pages.Row()) return Failed();
   empty = pages.Int(0) == 0;
   return kStatusOk;
+}
+
+int16_t Lorebank::BlankImageWrite() {
+  // Copied through SQLite's own backup from the image opened in memory
+  // (read only, without a copy).
+  sqlite3* blank = nullptr;
+  bool ok = sqlite3_open_v2(":memory:", &blank, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK &&
+            sqlite3_deserialize(blank, "main", const_cast<unsigned char*>(kBlankImage),
+                                static_cast<sqlite3_int64>(kBlankImageSize),
+                                static_cast<sqlite3_int64>(kBlankImageSize),
+                                SQLITE_DESERIALIZE_READONLY) == SQLITE_OK;
+  if (ok) {
+    sqlite3_backup* copy = sqlite3_backup_init(db_.handle(), "main", blank, "main");
+    ok = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+    if (copy != nullptr && sqlite3_backup_finish(copy) != SQLITE_OK) ok = false;
+  }
+  sqlite3_close(blank);
+  return ok ? kStatusOk : kStatusStorage;
 }
 
 int16_t Lorebank::BlankCheck(bool& blank) {
@@ -162,7 +153,7 @@ int16_t Lorebank::CreateSchema(bool locked) {
   // A database that is not a lorebank (another program's, or a file named
   // by mistake) is refused before anything is written into it.
   int64_t application = 0, version = 0, objects = 0;
-  {
+  if (!locked) {  // under the lock the caller has found the file blank
     Statement state = db_.Use(
         "SELECT (SELECT application_id FROM pragma_application_id),"
         " (SELECT user_version FROM pragma_user_version),"
@@ -236,7 +227,8 @@ int16_t Lorebank::CacheFlush() {
 
 int16_t Lorebank::Commit() {
   if (!inTransaction_) return kStatusRefused;
-  int16_t status = CacheFlush();
+  int16_t status = PendingFlush();
+  if (status == kStatusOk) status = CacheFlush();
   if (status != kStatusOk) return status;
   if (!db_.Exec("COMMIT")) return Failed();
   inTransaction_ = false;

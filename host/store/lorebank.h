@@ -113,12 +113,15 @@ class Lorebank {
  private:
   Lorebank() = default;
   // Writes or completes the schema; `locked`: inside a transaction that
-  // holds the write lock already.
+  // holds the write lock already, on a file found blank.
   int16_t CreateSchema(bool locked);
   // The database holds no page yet (a new file).
   int16_t EmptyCheck(bool& empty);
   // Inside a write transaction: nothing has been written into the database.
   int16_t BlankCheck(bool& blank);
+  // On a blank file whose exclusive lock is held: copies the image of a
+  // blank lorebank into it.
+  int16_t BlankImageWrite();
   // kStatusBusy when the last call failed on another host's lock, else
   // kStatusStorage.
   int16_t Failed() const { return db_.Busy() ? kStatusBusy : kStatusStorage; }
@@ -130,6 +133,12 @@ class Lorebank {
   int16_t NextObjectId(uint32_t& id);
   // Inserts a record row at `pos` under the first free generated name.
   int16_t RecordInsert(int64_t pos, uint32_t level, std::string& name, int64_t& key);
+  // Inside a transaction: whether the generated `name` of `serial` is free.
+  int16_t RecordNameFree(int64_t serial, const std::string& name, bool& free);
+  // Inserts the pending record's row with `bytes` as its text.
+  int16_t PendingInsert(const char* bytes, size_t length);
+  // Inserts the pending record's row, if any, with empty text.
+  int16_t PendingFlush() { return cache_.pending ? PendingInsert(nullptr, 0) : kStatusOk; }
   // Finds an order position right after `afterPos` (or at the end) in a
   // table of ordered rows, renumbering when the gap is used up; `atEnd`
   // tells that no row follows the new position.
@@ -151,6 +160,18 @@ class Lorebank {
     bool tailKnown = false;  // the record with the largest position
     std::string tailName;
     int64_t tailPos = 0;
+    // A record made in this transaction whose row is not inserted yet: it
+    // goes in with its first chunk of text, or empty before anything else
+    // reads or changes the records. Its name was found free and its key is
+    // the next one, so the row is the one an insert at its creation makes.
+    bool pending = false;
+    int64_t pendingKey = 0;
+    int64_t pendingPos = 0;
+    uint32_t pendingLevel = 0;
+    std::string pendingName;
+    int64_t namesFreeBelow = 0;  // generated names of serials up to here are free
+    bool nextKeyKnown = false;   // the key the next record row gets
+    int64_t nextKey = 0;
     struct Found {
       uint16_t resourceClass;
       std::string name;

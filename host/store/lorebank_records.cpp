@@ -1,9 +1,19 @@
 // Records: order, unique names, levels, text and group memberships.
-#include <cstdio>
+#include <cstdint>
+#include <string>
 
 #include "host/store/lorebank.h"
 
 namespace lore::host {
+
+namespace {
+
+std::string GeneratedName(int64_t serial) { return "Record " + std::to_string(serial); }
+
+// Generated names are checked a block of serials at a time.
+constexpr int64_t kNameBlock = 4096;
+
+}  // namespace
 
 int16_t Lorebank::RecordInsert(int64_t pos, uint32_t level, std::string& name, int64_t& key) {
   // The serial is read and stored once per transaction, not once per record.
@@ -14,18 +24,41 @@ int16_t Lorebank::RecordInsert(int64_t pos, uint32_t level, std::string& name, i
     int16_t status = MetaGet("record_serial", serial);
     if (status != kStatusOk) return status;
   }
+  // Inside a write transaction the row waits for the record's text, so that
+  // a record costs one insert rather than an insert and an update.
+  const bool defer = inTransaction_ && !db_.ReadOnly();
+  if (defer && !cache_.nextKeyKnown) {
+    Statement last = db_.Use("SELECT COALESCE(MAX(key), 0) FROM records");
+    if (!last.Row()) return kStatusStorage;
+    if (last.Int(0) == INT64_MAX) return kStatusRefused;
+    cache_.nextKey = last.Int(0) + 1;
+    cache_.nextKeyKnown = true;
+  }
   // A name taken by an earlier record (one renamed or stored by another
   // host) is skipped; the walk is bounded.
   for (int tries = 0; tries < 1000000; ++tries, ++serial) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "Record %lld", static_cast<long long>(serial));
-    const std::string fresh(buf);
-    // The name's uniqueness is the insert's own: a taken name inserts nothing.
-    Statement insert =
-        db_.Use("INSERT OR IGNORE INTO records(pos, name, level) VALUES(?1, ?2, ?3)");
-    if (!insert.Bind(1, pos).Bind(2, fresh).Bind(3, level).Run()) return kStatusStorage;
-    if (db_.Changes() != 1) continue;
-    key = db_.LastRowId();
+    const std::string fresh = GeneratedName(serial);
+    if (defer) {
+      bool free = false;
+      int16_t status = RecordNameFree(serial, fresh, free);
+      if (status != kStatusOk) return status;
+      if (!free) continue;
+      if (cache_.nextKey == INT64_MAX) return kStatusRefused;
+      key = cache_.nextKey++;
+      cache_.pending = true;
+      cache_.pendingKey = key;
+      cache_.pendingPos = pos;
+      cache_.pendingLevel = level;
+      cache_.pendingName = fresh;
+    } else {
+      // The name's uniqueness is the insert's own: a taken name inserts
+      // nothing.
+      Statement insert =
+          db_.Use("INSERT OR IGNORE INTO records(pos, name, level) VALUES(?1, ?2, ?3)");
+      if (!insert.Bind(1, pos).Bind(2, fresh).Bind(3, level).Run()) return kStatusStorage;
+      if (db_.Changes() != 1) continue;
+      key = db_.LastRowId();
+    }
     name = fresh;
     if (inTransaction_) {
       cache_.serialKnown = true;
@@ -38,8 +71,57 @@ int16_t Lorebank::RecordInsert(int64_t pos, uint32_t level, std::string& name, i
   return kStatusRefused;
 }
 
+int16_t Lorebank::RecordNameFree(int64_t serial, const std::string& name, bool& free) {
+  free = false;
+  if (serial < cache_.namesFreeBelow) {
+    free = true;
+    return kStatusOk;
+  }
+  if (serial > 0) {
+    // The names of the serials up to the block's end that have as many
+    // digits as this one lie between its name and the end's name and are
+    // as long; nothing there means all of them are free. (Any other name of
+    // that length and range only sends the walk to the look-up below.)
+    int64_t digitsEnd = 10;  // the first serial with one digit more
+    while (digitsEnd <= serial && digitsEnd <= INT64_MAX / 10) digitsEnd *= 10;
+    if (digitsEnd <= serial) digitsEnd = INT64_MAX;
+    const int64_t blockEnd = serial > INT64_MAX - kNameBlock ? INT64_MAX : serial + kNameBlock;
+    const int64_t last = (blockEnd < digitsEnd ? blockEnd : digitsEnd) - 1;
+    Statement range = db_.Use(
+        "SELECT 1 FROM records WHERE name BETWEEN ?1 AND ?2 AND length(name) = ?3 LIMIT 1");
+    range.Bind(1, name).Bind(2, GeneratedName(last)).Bind(3, static_cast<int64_t>(name.size()));
+    if (!range.Row()) {
+      if (range.failed()) return kStatusStorage;
+      cache_.namesFreeBelow = last + 1;
+      free = true;
+      return kStatusOk;
+    }
+  }
+  Statement taken = db_.Use("SELECT 1 FROM records WHERE name = ?1");
+  if (taken.Bind(1, name).Row()) return kStatusOk;
+  if (taken.failed()) return kStatusStorage;
+  free = true;
+  return kStatusOk;
+}
+
+int16_t Lorebank::PendingInsert(const char* bytes, size_t length) {
+  Statement insert =
+      db_.Use("INSERT INTO records(key, pos, name, level, text) VALUES(?1, ?2, ?3, ?4, ?5)");
+  insert.Bind(1, cache_.pendingKey)
+      .Bind(2, cache_.pendingPos)
+      .Bind(3, cache_.pendingName)
+      .Bind(4, cache_.pendingLevel)
+      .BindBlob(5, bytes, length);
+  if (!insert.Run()) return kStatusStorage;
+  // Kept pending on failure: the commit then fails too.
+  cache_.pending = false;
+  return kStatusOk;
+}
+
 int16_t Lorebank::RecordCreate(const std::string* after, uint32_t level, std::string& name,
                                int64_t& key) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   if (level != 0) {
     std::string levelName;
     int16_t found = LevelName(level, levelName);
@@ -85,6 +167,8 @@ int16_t Lorebank::RecordCreate(const std::string* after, uint32_t level, std::st
 }
 
 int16_t Lorebank::RecordFind(const std::string& name, int64_t& key, uint32_t& level) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   Statement find = db_.Use("SELECT key, level FROM records WHERE name = ?1");
   find.Bind(1, name);
   if (!find.Row()) return find.failed() ? kStatusStorage : kStatusNoSuchName;
@@ -113,6 +197,9 @@ int16_t Lorebank::RecordTextSet(int64_t key, const std::string& text) {
 
 int16_t Lorebank::RecordChunkAppend(int64_t key, uint32_t seq, const char* bytes,
                                     size_t length) {
+  if (seq == 0 && cache_.pending && key == cache_.pendingKey) return PendingInsert(bytes, length);
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   if (seq == 0) {
     Statement set = db_.Use("UPDATE records SET text = ?2 WHERE key = ?1");
     if (!set.Bind(1, key).BindBlob(2, bytes, length).Run()) return kStatusStorage;
@@ -126,6 +213,8 @@ int16_t Lorebank::RecordChunkAppend(int64_t key, uint32_t seq, const char* bytes
 }
 
 int16_t Lorebank::RecordChunkGet(int64_t key, uint32_t seq, std::string& bytes, bool& found) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   found = false;
   bytes.clear();
   Statement get = seq == 0
@@ -140,6 +229,8 @@ int16_t Lorebank::RecordChunkGet(int64_t key, uint32_t seq, std::string& bytes, 
 }
 
 int16_t Lorebank::RecordLevelSet(const std::string& name, uint32_t level) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   if (level != 0) {
     std::string levelName;
     int16_t status = LevelName(level, levelName);
@@ -185,6 +276,8 @@ int16_t Lorebank::RecordGroups(const std::string& name, std::vector<DefinitionVi
 }
 
 int16_t Lorebank::RecordNames(std::vector<std::string>& out) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   out.clear();
   Statement all = db_.Use("SELECT name FROM records ORDER BY pos");
   while (all.Row()) out.push_back(all.Text(0));
@@ -192,6 +285,8 @@ int16_t Lorebank::RecordNames(std::vector<std::string>& out) {
 }
 
 int16_t Lorebank::RecordNamesEach(const std::function<bool(const std::string&)>& each) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   Statement all = db_.Use("SELECT name FROM records ORDER BY pos");
   while (all.Row())
     if (!each(all.Text(0))) break;
@@ -199,6 +294,8 @@ int16_t Lorebank::RecordNamesEach(const std::function<bool(const std::string&)>&
 }
 
 int16_t Lorebank::Records(std::vector<RecordView>& out) {
+  int16_t flushed = PendingFlush();
+  if (flushed != kStatusOk) return flushed;
   out.clear();
   std::vector<int64_t> keys;
   {

@@ -19,10 +19,12 @@ std::string TempBank(const std::string& name) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// A record with its text: its row is in the file once this returns.
 int16_t AddRecord(Lorebank& bank) {
   std::string name;
   int64_t key = 0;
-  return bank.RecordCreate(nullptr, 0, name, key);
+  int16_t status = bank.RecordCreate(nullptr, 0, name, key);
+  return status == kStatusOk ? bank.RecordTextSet(key, "text") : status;
 }
 
 // A new file's first transaction keeps its journal in memory only while the
