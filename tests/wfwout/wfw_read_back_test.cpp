@@ -23,18 +23,40 @@ std::string Listing(const host::RecordView& r) {
   return QrxListing(reinterpret_cast<const uint8_t*>(r.text.data()), r.text.size());
 }
 
-// The words of the records before and after: main text, then the bodies of
-// notes and popups in order, since every note comes back as a popup.
-void ExpectSameWords(const std::vector<host::RecordView>& before, const std::set<uint32_t>& hidden,
-                     const test::ImportRun& after, const std::string& what) {
-  ASSERT_EQ(after.result, 0) << what;
-  EXPECT_EQ(after.problems, 0u) << what;
-  const WordMatch m = MatchWords(ExpectedText(before, hidden), ExpectedText(after.records));
-  std::printf("%-32s %6zu words, %6zu read back, recall %.4f precision %.4f\n", what.c_str(), m.expected,
+// Bookmarks and jump destinations: the export leaves their spans' text out.
+std::set<uint32_t> HiddenSpans(WfwHarness& h) {
+  std::set<uint32_t> hidden;
+  for (const host::DefinitionView& d : h.engine.Definitions(h.bank))
+    if (d.kind == 6 || d.kind == 7) hidden.insert(d.id);
+  return hidden;
+}
+
+size_t Popups(const std::vector<host::RecordView>& records) {
+  size_t n = 0;
+  for (const host::RecordView& r : records)
+    for (size_t at = 0; (at = Listing(r).find("22/4 popup ", at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+// The words before and after, main text first, then the bodies of notes and
+// popups in order (every note comes back as a popup). A reader numbers the
+// notes again: two words a note (the import's "1." and "(1)") are allowed.
+void ExpectWords(const std::vector<host::RecordView>& before, const std::set<uint32_t>& hidden,
+                 const std::string& found, size_t notes, const std::string& what) {
+  WordMatch m = MatchWords(ExpectedText(before, hidden), found);
+  m.found = m.found > 2 * notes ? m.found - 2 * notes : 0;
+  std::printf("%-40s %6zu words, %6zu read back, recall %.4f precision %.4f\n", what.c_str(), m.expected,
               m.found, m.recall(), m.precision());
   EXPECT_GT(m.expected, 0u) << what;
   EXPECT_GE(m.recall(), 0.97) << what;
   EXPECT_GE(m.precision(), 0.97) << what;
+}
+
+void ExpectSameWords(const std::vector<host::RecordView>& before, const std::set<uint32_t>& hidden,
+                     const test::ImportRun& after, const std::string& what) {
+  ASSERT_EQ(after.result, 0) << what;
+  EXPECT_EQ(after.problems, 0u) << what;
+  ExpectWords(before, hidden, ExpectedText(after.records), Popups(after.records), what + " wfwin");
 }
 
 // One record per case, its marker word after the token; the imported record
@@ -206,14 +228,40 @@ TEST(WfwReadBack, WordsInOrder) {
     host::ConversionLog log;
     ASSERT_EQ(host::RunImport(h.engine, h.bank, perfectin, entry.path().string(), host::ImportOptions(), log), 0)
         << name;
-    std::set<uint32_t> hidden;
-    for (const host::DefinitionView& d : h.engine.Definitions(h.bank))
-      if (d.kind == 6 || d.kind == 7) hidden.insert(d.id);
     ASSERT_EQ(h.Export(), 0) << name;
-    ExpectSameWords(h.engine.Records(h.bank), hidden, test::WfwinHarness::Get().ImportFile(h.output), name);
+    ExpectSameWords(h.engine.Records(h.bank), HiddenSpans(h), test::WfwinHarness::Get().ImportFile(h.output), name);
     ++files;
   }
   EXPECT_GE(files, 5u);
+}
+
+// The Word corpus: each document that imports with 0 is exported and read
+// back again, in antiword and in our own import, with its words in order.
+TEST(WfwReadBack, WordCorpusRoundTrips) {
+  if (!fs::exists(kCorpus / "wfw2")) GTEST_SKIP() << "corpus not found at " << kCorpus;
+  host::FilterLibrary wfwin;
+  std::string error;
+  ASSERT_TRUE(wfwin.Load("wfwin", &error)) << error;
+  size_t files = 0;
+  for (const char* folder : {"wfw2", "wfw1"}) {
+    if (!fs::exists(kCorpus / folder)) continue;
+    for (const auto& entry : fs::directory_iterator(kCorpus / folder)) {
+      const std::string name = std::string(folder) + "/" + entry.path().filename().string();
+      if (name.find(".txt") != std::string::npos || name.find(".tsv") != std::string::npos) continue;
+      WfwHarness h;
+      REQUIRE_HARNESS(h);
+      host::ConversionLog log;
+      if (host::RunImport(h.engine, h.bank, wfwin, entry.path().string(), host::ImportOptions(), log) != 0) continue;
+      const std::vector<host::RecordView> records = h.engine.Records(h.bank);
+      const std::set<uint32_t> hidden = HiddenSpans(h);
+      if (MatchWords(ExpectedText(records, hidden), "").expected < 20) continue;
+      ASSERT_EQ(h.Export(), 0) << name;
+      ExpectSameWords(records, hidden, test::WfwinHarness::Get().ImportFile(h.output), name);
+      if (AntiwordInstalled()) ExpectWords(records, hidden, Antiword(h.output), Popups(records), name + " antiword");
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 20u);
 }
 
 // Hostile streams: whatever the export makes of them imports with 0.
