@@ -194,6 +194,40 @@ TEST(WfwReadBack, NotesPicturesAndLevels) {
   EXPECT_TRUE(headingStyle);
 }
 
+// A note's last paragraph end comes back as a break at the end of its popup;
+// going out again, that break is the note's end: no empty paragraph is
+// added at each round trip.
+TEST(WfwReadBack, NotesKeepTheirLinesOverRoundTrips) {
+  WfwHarness first;
+  REQUIRE_HARNESS(first);
+  first.Record("one" + NoteOpen() + "plain body\x0B two" + NoteOpen() + "first\x09second\x0B three" + PopupOpen() +
+               "popup\x0A\x0B end");
+  ASSERT_EQ(first.Export(), 0);
+  const test::ImportRun once = test::WfwinHarness::Get().ImportFile(first.output);
+  WfwHarness second;
+  REQUIRE_HARNESS(second);
+  host::FilterLibrary wfwin;
+  std::string error;
+  ASSERT_TRUE(wfwin.Load("wfwin", &error)) << error;
+  host::ConversionLog log;
+  ASSERT_EQ(host::RunImport(second.engine, second.bank, wfwin, first.output, host::ImportOptions(), log), 0);
+  ASSERT_EQ(second.Export(), 0);
+  const test::ImportRun twice = test::WfwinHarness::Get().ImportFile(second.output);
+  ASSERT_EQ(once.result, 0);
+  ASSERT_EQ(twice.result, 0);
+  std::string onceListing, twiceListing;
+  for (const std::string& l : once.listings) onceListing += l;
+  for (const std::string& l : twice.listings) twiceListing += l;
+  const auto breaks = [](const std::string& l) {
+    size_t n = 0;
+    for (size_t at = 0; (at = l.find("\n  line\n", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  EXPECT_EQ(breaks(onceListing), 4u) << onceListing;
+  EXPECT_EQ(breaks(twiceListing), breaks(onceListing)) << twiceListing;
+  EXPECT_NE(onceListing.find("\"2. first\"\n  line\n  \"second\"\n  line\nend-body"), std::string::npos) << onceListing;
+}
+
 // Every paragraph end becomes a record of its own; the words come back in
 // order, the generated lorebank's and the WordPerfect corpus's.
 TEST(WfwReadBack, WordsInOrder) {
