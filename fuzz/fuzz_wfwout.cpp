@@ -3,7 +3,8 @@
 // fresh in-memory lorebank that also holds a paragraph style, a level
 // style, a character style, a font, a metafile object and a note, popup
 // and bookmark definition, so that ids in the input name real resources.
-// The export must succeed, leave nothing open and no temporary behind.
+// The export must succeed, leave nothing open and no temporary behind, and
+// the document it writes must import again through lib/wfwin.so with 0.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace {
 
 lore::host::HostEngine* engine = nullptr;
 lore::host::FilterLibrary* filter = nullptr;
+lore::host::FilterLibrary* reader = nullptr;
 std::string folder;
 
 void Fail(const std::string& what) {
@@ -92,9 +94,11 @@ bool TemporariesLeft() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine = new lore::host::HostEngine;
   filter = new lore::host::FilterLibrary;
+  reader = new lore::host::FilterLibrary;
   std::string error;
   if (!engine->Load("loreengine", &error)) Fail("engine: " + error);
   if (!filter->Load("wfwout", &error)) Fail("filter: " + error);
+  if (!reader->Load("wfwin", &error)) Fail("reader: " + error);
   char pattern[] = "/tmp/fuzz_wfwout_XXXXXX";
   if (!mkdtemp(pattern)) Fail("no folder");
   folder = pattern;
@@ -116,7 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (result != 0) Fail("the export failed with " + std::to_string(result));
   if (!engine->OpenHandles(session).empty()) Fail("a record or resource was left open");
   if (TemporariesLeft()) Fail("a temporary file was left behind");
-  std::remove(output.c_str());
   engine->CloseBank(session);
+  lore::host::Session again;
+  if (engine->OpenBank(":memory:", again) != 0) Fail("cannot open a second lorebank");
+  lore::host::ConversionLog importLog;
+  const int16_t imported =
+      lore::host::RunImport(*engine, again, *reader, output, lore::host::ImportOptions(), importLog);
+  if (imported != 0) Fail("the document imports with " + std::to_string(imported));
+  std::remove(output.c_str());
+  engine->CloseBank(again);
   return 0;
 }

@@ -41,9 +41,11 @@ enum ParaSprm : uint8_t {
 
 constexpr size_t kSideOfSprm[4] = {kBorderTop, kBorderLeft, kBorderBottom, kBorderRight};
 
-// Share of the colour a shading pattern lays over white.
-double ShadingFactor(unsigned pattern) {
+// Share of the colour a shading pattern lays over white. The clear pattern
+// shows the colour itself, unless the colour is automatic (no shading).
+double ShadingFactor(unsigned pattern, uint8_t color) {
   static constexpr double kFactors[] = {0, 1.0, 0.05, 0.1, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.7, 0.75, 0.8, 0.9};
+  if (pattern == 0 && color != 0) return 1.0;
   return pattern < sizeof kFactors / sizeof kFactors[0] ? kFactors[pattern] : 0.5;
 }
 
@@ -134,8 +136,9 @@ void SprmApply(WfwReader& r, ParaFormat& p, uint8_t sprm, ByteCursor operand, Pa
       break;
     case kSprmShading: {
       uint8_t rgb[3] = {0, 0, 0};
-      WfwColorGet(static_cast<uint8_t>((v >> 5) & 0x1F), rgb[0], rgb[1], rgb[2]);
-      const double f = ShadingFactor((v >> 10) & 0x3F);
+      const auto color = static_cast<uint8_t>((v >> 5) & 0x1F);
+      WfwColorGet(color, rgb[0], rgb[1], rgb[2]);
+      const double f = ShadingFactor((v >> 10) & 0x3F, color);
       for (uint8_t& c : rgb) c = static_cast<uint8_t>(255.0 + (static_cast<double>(c) - 255.0) * f);
       p.border.shading = ColorValue{rgb[0], rgb[1], rgb[2], kColorGiven};
       flags.border = true;

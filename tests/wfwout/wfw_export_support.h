@@ -103,7 +103,11 @@ inline std::string ExpectedText(const std::vector<host::RecordView>& records,
         }
         i += head + length;
       } else {
-        if (b == 11 && depth > 0) --depth;
+        // A body's end also parts it from the next body.
+        if (b == 11 && depth > 0) {
+          bodies += ' ';
+          --depth;
+        }
         (depth > 0 ? bodies : main) += ' ';
         ++i;
       }

@@ -90,15 +90,22 @@ int16_t WordWriterCore::FootnoteWrite(LinkRecord& scratch) {
 
   // The body runs to the code 11 that closes it; a note or popup inside it
   // opens a body of its own, closed by its own 11.
+  // The text ends with a paragraph end, its own last one or one added: a
+  // note read back from a document (whose last paragraph end comes back as
+  // a break) gains no empty paragraph each time it goes out again.
   uint32_t depth = 1;
   uint8_t byte = 0;
+  bool endsWithBreak = false;
   while (depth > 0 && HostByteGet(byte) == 0) {
     if (byte >= kFirstTextByte) {
       FootnoteBytePut(byte);
+      endsWithBreak = false;
     } else if (byte == kCodeTab) {
       FootnoteBytePut(kTabByte);
+      endsWithBreak = false;
     } else if (byte == kCodeParagraphEnd || byte == kCodeLineBreak) {
       FileWrite(footnoteTemp, kCrLf, sizeof kCrLf);
+      endsWithBreak = true;
     } else if (byte == kCodeBodyEnd) {
       --depth;
     } else if (byte == kTokenLink) {
@@ -120,7 +127,7 @@ int16_t WordWriterCore::FootnoteWrite(LinkRecord& scratch) {
       TokenSkip(*this);
     }
   }
-  FileWrite(footnoteTemp, kCrLf, sizeof kCrLf);
+  if (!endsWithBreak) FileWrite(footnoteTemp, kCrLf, sizeof kCrLf);
   return 0;
 }
 
