@@ -44,6 +44,7 @@ constexpr std::array<int16_t, 4> kAnonymousKinds = {kKindNote, kKindPopup, kKind
 // Clears the shell globals when FILTERIMPORT returns, on every path.
 struct ShellGlobalsReset {
   ~ShellGlobalsReset() {
+    OutputFlushHookSet(nullptr);
     CurrentContext = nullptr;
     CurrentOutputBuffer = nullptr;
     DocumentFile = nullptr;

@@ -12,6 +12,8 @@ uint8_t OutputData[kOutputCapacity];
 
 namespace {
 
+OutputFlushHook FlushHook = nullptr;
+
 // The running call's buffer when it is usable, else null.
 OutputBuffer* ActiveBuffer() {
   OutputBuffer* buf = CurrentOutputBuffer;
@@ -37,7 +39,17 @@ void OutputBufferInit(OutputBuffer& buffer) {
   buffer.failure = 0;
 }
 
+void OutputFlushHookSet(OutputFlushHook hook) { FlushHook = hook; }
+
 void OutputFlush() {
+  if (FlushHook != nullptr) {
+    FlushHook();
+    return;
+  }
+  OutputFlushPlain();
+}
+
+void OutputFlushPlain() {
   OutputBuffer* buf = ActiveBuffer();
   if (buf == nullptr) return;
   const FilterContext& ctx = *CurrentContext;

@@ -39,6 +39,14 @@ void OutputBufferInit(OutputBuffer& buffer);
 // in call to Engine"; the buffer is emptied all the same.
 void OutputFlush();
 
+// A reader's own flush rule. While a hook is set, OutputFlush calls it
+// instead of its own rule; the hook may still call OutputFlushPlain for the
+// ordinary case. FILTERIMPORT clears the hook whenever it returns.
+using OutputFlushHook = void (*)();
+void OutputFlushHookSet(OutputFlushHook hook);
+// The shell's own rule, as OutputFlush applies it when no hook is set.
+void OutputFlushPlain();
+
 // Appends n bytes, flushing whenever the buffer fills. 1 when textOn is 0 or
 // no buffer is set up (nothing written), else 0.
 int16_t OutputWrite(const uint8_t* data, uint16_t n);

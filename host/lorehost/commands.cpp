@@ -183,9 +183,13 @@ int Export(HostEngine& engine, const Session& session, const std::string& filter
   return 0;
 }
 
-int OpenBank(HostEngine& engine, const std::string& path, bool create, Session& session) {
+// Only an import asked for with --allow-access gets the right to define
+// users and groups.
+int OpenBank(HostEngine& engine, const std::string& path, bool create, Session& session,
+             bool accessRight = false) {
   OpenOptions open;
   open.create = create;
+  open.securityRight = accessRight;
   int16_t status = engine.OpenBank(path, session, open);
   if (status == kStatusOk) return 0;
   std::fprintf(stderr, "lorehost: cannot open the lorebank %s (status %d)\n", path.c_str(),
@@ -223,7 +227,7 @@ int CommandImport(const HostOptions& options) {
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
   Session session;
-  if (int failed = OpenBank(engine, bankPath, true, session)) return failed;
+  if (int failed = OpenBank(engine, bankPath, true, session, options.allowAccess)) return failed;
   int status = Import(engine, session, filter, source, options);
   if (engine.CloseBank(session) != kStatusOk && status == 0) status = kExitFailed;
   return status;
@@ -263,7 +267,7 @@ int CommandConvert(const HostOptions& options) {
   HostEngine engine;
   if (!EngineLoad(engine)) return kExitNoLibrary;
   Session session;
-  if (int failed = OpenBank(engine, ":memory:", true, session)) return failed;
+  if (int failed = OpenBank(engine, ":memory:", true, session, options.allowAccess)) return failed;
   int status = Import(engine, session, from, source, options);
   if (status == 0) status = Export(engine, session, to, output, options);
   engine.CloseBank(session);

@@ -26,6 +26,7 @@ struct HostOptions {
   uint16_t exportFlags = 0x01;   // export: bit 0 asks for the output file
   bool force = false;            // export: replace an existing output file
   bool keepPartial = false;      // import: keep what a failed import made
+  bool allowAccess = false;      // import: the filter may define users and groups
   bool quiet = false;            // no progress bar
 };
 

@@ -19,6 +19,8 @@ constexpr const char* kUsage =
     "                      a levels pass, then the full import)\n"
     "      --after NAME    the record the new records follow (default: the end)\n"
     "      --keep-partial  keep what a failed import made (default: roll back)\n"
+    "      --allow-access  let the filter define users, groups and their rights\n"
+    "                      (default: the lorebank is opened without that right)\n"
     "  lorehost export [options] FILTER BANK OUTPUT\n"
     "      export the records of BANK into OUTPUT (must not exist, see --force)\n"
     "      --first N       index of the first record (default 0)\n"
@@ -128,6 +130,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--keep-partial") {
       options.keepPartial = true;
+    } else if (arg == "--allow-access") {
+      options.allowAccess = true;
     } else if (arg == "--force") {
       options.force = true;
     } else if (arg == "--quiet" || arg == "-q") {
