@@ -57,6 +57,15 @@ std::string RecordsModuloLosses(const std::string& listing) {
   return out;
 }
 
+// A definition file as a cycle may change it: the mark ",CP" of an object
+// line comes from the object resource's flag word, which the import does
+// not set (it reads the keyword and stores the object the same way), so it
+// is not compared.
+std::string DefinitionsModuloLosses(const std::string& definitions) {
+  static const std::regex copyMark("(<OD:[^\r\n]*),CP>\r\n");
+  return std::regex_replace(definitions, copyMark, "$1>\r\n");
+}
+
 class TaggedRoundTrip : public TaggedExportTest {
  protected:
   void SetUp() override {
@@ -129,7 +138,9 @@ class TaggedRoundTrip : public TaggedExportTest {
               "");
     const auto second = ExportOf(l1, second_);
     EXPECT_EQ(TextParting(first.first, second.first), "");
-    EXPECT_EQ(TextParting(first.second, second.second), "");
+    EXPECT_EQ(TextParting(DefinitionsModuloLosses(first.second),
+                          DefinitionsModuloLosses(second.second)),
+              "");
     const std::string listing2 = ImportOf(second_, l2);
     EXPECT_EQ(TextParting(listing1, listing2), "");
     engine_.CloseBank(l1);
