@@ -386,52 +386,12 @@ const RowLoss* LossOf(const TokenRow& row) {
   return nullptr;
 }
 
-// The export of what the tagged-text import makes of the main file
-// written last: the import's problems, the codes it does not read yet,
-// and the second main and definition file.
-struct SecondExport {
-  std::vector<std::string> problems;
-  std::set<std::string> pending;
-  std::string main, definitions;
-};
-
 class TokenRoundTrip : public TokenCodes {
  protected:
   void SetUp() override {
     TokenCodes::SetUp();
     if (!PathExists(LORE_LIB_DIR "/tabularin.so"))
       GTEST_SKIP() << "the round trip waits for the tagged-text import (tabularin)";
-  }
-
-  SecondExport ImportAndExportAgain() {
-    SecondExport out;
-    host::FilterLibrary importer;
-    std::string error;
-    EXPECT_TRUE(importer.Load("tabularin", &error)) << error;
-    host::Session back;
-    EXPECT_EQ(engine_.OpenBank(":memory:", back), 0);
-    host::ConversionLog log;
-    EXPECT_EQ(host::RunImport(engine_, back, importer, MainPath(), host::ImportOptions(), log), 0);
-    ImportMessagesSort(log.messages, out.pending, out.problems);
-    // The second export goes to a folder of its own under the same name.
-    const std::string again = dir_ + "/again";
-    EXPECT_EQ(mkdir(again.c_str(), 0700), 0);
-    host::ExportOptions options;
-    host::ConversionLog exportLog;
-    EXPECT_EQ(host::RunExport(engine_, back, filter_, again + "/out.txt", options, exportLog), 0);
-    out.main = FileText(again + "/out.txt");
-    out.definitions = FileText(again + "/out.DEF");
-    std::remove((again + "/out.txt").c_str());
-    std::remove((again + "/out.DEF").c_str());
-    rmdir(again.c_str());
-    engine_.CloseBank(back);
-    return out;
-  }
-
-  static std::string PendingText(const std::set<std::string>& pending) {
-    std::string codes;
-    for (const std::string& code : pending) codes += " " + code;
-    return codes;
   }
 };
 
@@ -453,7 +413,7 @@ TEST_F(TokenRoundTrip, EveryRowImportsWithoutAParseErrorAndExportsTheSame) {
   for (const std::string& message : second.problems) ADD_FAILURE() << "import: " << message;
   if (!second.pending.empty())
     GTEST_SKIP() << "the second export is compared once the import reads"
-                 << PendingText(second.pending);
+                 << SecondExport::PendingText(second.pending);
   EXPECT_EQ(TextParting(main_, second.main), "");
   EXPECT_EQ(TextParting(definitions_, second.definitions), "");
 }
@@ -476,7 +436,7 @@ TEST_F(TokenRoundTrip, EveryRowTheFormatCannotCarryComesBackAsItsNamedLoss) {
     ASSERT_EQ(second.problems.size(), 2u);
     EXPECT_EQ(second.problems[0].rfind("ERROR located", 0), 0u) << second.problems[0];
     EXPECT_EQ(second.problems[1], loss->message);
-    EXPECT_TRUE(second.pending.empty()) << PendingText(second.pending);
+    EXPECT_TRUE(second.pending.empty()) << SecondExport::PendingText(second.pending);
     const size_t record = second.main.find("<RD>");
     ASSERT_NE(record, std::string::npos);
     EXPECT_EQ(second.main.substr(record + 4), loss->mainAfterLoss);
