@@ -103,9 +103,13 @@ void ObjectCode(TagCode code) {
   const int16_t classKnown = ObjectDefClassSet(def, className);
   if (!CommaExpect(code) || !NameRead(fileName, code)) return;
   bool pathOnly = false;
+  // `CP` marks data stored as the picture readers store it, with creation
+  // flag 1; the object is loaded as without it, and keeps the flag.
+  uint16_t flag = 0;
   if (CommaOptional()) {
     const TagCode keyword = KeywordRead();
     pathOnly = !keyword.endForm && keyword.Is('L', 'I');
+    if (!keyword.endForm && keyword.Is('C', 'P')) flag = 1;
   }
   if (Reader.state.definitionPhase == 0) {
     ParseErrorReport(parse_error::kDefinitionOutside, MakeCode('C', 'L'));
@@ -119,7 +123,8 @@ void ObjectCode(TagCode code) {
   char handler[kHandlerNameSize] = {};
   (void)ObjectHandlerNameGet(className, handler, sizeof handler);
   uint32_t objectId = 0;
-  if (ResourceCreate(ctx.lorebankHandle, name, def.classNumber, 0, &objectId, &ctx.objectHandle) != 0)
+  if (ResourceCreate(ctx.lorebankHandle, name, def.classNumber, flag, &objectId,
+                     &ctx.objectHandle) != 0)
     return;
   (void)ResourceClose(ctx.objectHandle);
   char profile[kProfilePathSize];

@@ -169,6 +169,22 @@ TEST(TaggedHostile, ObjectFilesBesideTheDefinitionFile) {
   EXPECT_NE(listing.find("\"Kept\" flag 0, 16 bytes"), std::string::npos) << listing;
 }
 
+// Stored picture data carries creation flag 1, which the export marks
+// with `CP`: the object comes back with it, loaded as without the keyword.
+TEST(TaggedHostile, StoredObjectMarkedCPKeepsItsCreationFlag) {
+  TaggedHarness h;
+  ASSERT_TRUE(h.ready()) << h.problem();
+  h.dir.Put("pic.bmp", "picture bytes");
+  const TaggedImportResult r =
+      h.Import("<DI:doc.def><RD>x", "<CL:Bitmap><OD:Packed,Bitmap,pic.bmp,CP><OD:Plain,Bitmap,pic.bmp>");
+  EXPECT_TRUE(r.messages.empty()) << r.messages.front();
+  host::ListingOptions only;
+  only.records = only.levels = only.definitions = only.access = only.properties = false;
+  const std::string listing = h.Listing(only);
+  EXPECT_NE(listing.find("\"Packed\" flag 1, 13 bytes"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\"Plain\" flag 0, 13 bytes"), std::string::npos) << listing;
+}
+
 TEST(TaggedHostile, LongRecordTextIsFlushedWhole) {
   TaggedHarness h;
   ASSERT_TRUE(h.ready()) << h.problem();

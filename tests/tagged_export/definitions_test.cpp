@@ -325,5 +325,93 @@ TEST_F(TaggedDefinitions, HostileNamesStayInsideTheirQuotes) {
                               "<ST:\"q\"\"><TT:hacked>s\",CS>\r\n" + kUntitled);
 }
 
+// With the tagged-text import built: style lines carrying every value the
+// writer puts into them (character, link, field and highlighter styles on
+// their presence mask, paragraph and level styles on their attribute
+// list, fonts with family and character set, tabs and borders) import
+// without a parse error and export to the same files.
+TEST_F(TaggedDefinitions, EveryStyleValueImportsAndExportsTheSame) {
+  if (!PathExists(LORE_LIB_DIR "/tabularin.so"))
+    GTEST_SKIP() << "the round trip waits for the tagged-text import (tabularin)";
+  CharFormat all = Char(0x1FFF, kAttrBold | kAttrShadow | kAttrUnderline);
+  all.fontId = Resource(3, "Arial", "");
+  all.size = 250;
+  all.color = {1, 2, 3, kColorGiven};
+  all.backColor = {4, 5, 6, kColorDefault};
+  all.offset = -120;
+  all.family = 2;
+  all.charSet = 2;
+  Qrx q;
+  CharStyleIdWrite(q, Resource(kClassCharStyle, "All", CharStyle(all)));
+  CharStyleIdWrite(q, Resource(kClassCharStyle, "Bold off", CharStyle(Char(kAttrBold))));
+  LinkRecord jump;
+  jump.kind = 1;
+  jump.styleId = Resource(kClassLinkStyle, "Jump", CharStyle(Char(kAttrItalic, kAttrItalic)));
+  jump.destinationId = Resource(33, "There", "");
+  LinkWrite(q, jump, 0, 0, 0);
+  q.Text("go");
+  LinkWrite(q, LinkRecord{}, 0, 0, 0);
+
+  StyleFormat measures = PlainStyle();
+  measures.chr.fontId = Resource(3, "Courier New", "");
+  measures.chr.family = 4;
+  measures.chr.charSet = 3;
+  measures.chr.size = 200;
+  measures.para.justify = 2;
+  measures.para.lineHeight = 1440;
+  measures.para.lineSpacing = 0x8001;
+  measures.para.spaceBefore = 720;
+  measures.para.spaceAfter = 360;
+  measures.para.width = 2880;
+  measures.para.leftIndent = 360;
+  measures.para.firstIndent = -720;
+  measures.para.border.widths[0] = 20;
+  measures.para.border.widths[3] = 40;
+  measures.para.border.lineColor = {9, 8, 7, kColorGiven};
+  measures.para.border.spacings[1] = 144;
+  measures.para.border.shading = {7, 7, 7, kColorDefault};
+  ParaStyleIdWrite(q, Resource(kClassParaStyle, "Measures", ParaStyle(measures)));
+  StyleFormat tabs = PlainStyle();
+  tabs.chr.attributes = kAttrHidden | kAttrBold;
+  tabs.chr.color = {0, 0, 0, kColorGiven};
+  tabs.chr.backColor = {1, 1, 1, kColorGiven};
+  tabs.chr.offset = 120;
+  tabs.para.tabCount = 4;
+  tabs.para.tabs[0] = {720, 0x12};
+  tabs.para.tabs[1] = {1440, 0x43};
+  tabs.para.tabs[2] = {kTabPositionCentre, 0x01};
+  tabs.para.tabs[3] = {kTabPositionRight, 0x20};
+  ParaStyleIdWrite(q, Resource(kClassParaStyle, "Tabs", ParaStyle(tabs)));
+
+  const uint32_t chapter = Level("Chapter");
+  StyleFormat level = measures;
+  level.baseLevel = 0;
+  Resource(kClassLevelStyle, std::to_string(chapter), LevelStyle(level));
+  Resource(kClassLevelStyle, "0", LevelStyle(PlainStyle()));
+  const uint32_t field = Definition(2, "Who", 1, 1, "say \"hi\"");
+  Resource(kClassFieldStyle, std::to_string(field), CharStyle(Char(kAttrItalic | kHasSize, kAttrItalic)));
+  const uint32_t pen = Definition(3, "Marker", 1);
+  CharFormat yellow = Char(kHasBackColor);
+  yellow.backColor = {255, 255, 0, kColorGiven};
+  Resource(kClassHighlighterStyle, std::to_string(pen), CharStyle(yellow));
+  SpanBeginWrite(q, field);
+  q.Text("v");
+  SpanEndWrite(q, field);
+  SpanBeginWrite(q, pen);
+  q.Text("h");
+  SpanEndWrite(q, pen);
+  Record(q.str(), chapter);
+  ASSERT_EQ(api().TitleSet(bank_.host, "Styles"), 0);
+  ASSERT_EQ(Export(), 0);
+
+  const SecondExport second = ImportAndExportAgain();
+  for (const std::string& message : second.problems) ADD_FAILURE() << "import: " << message;
+  if (!second.pending.empty())
+    GTEST_SKIP() << "the second export is compared once the import reads"
+                 << SecondExport::PendingText(second.pending);
+  EXPECT_EQ(TextParting(main_, second.main), "");
+  EXPECT_EQ(TextParting(definitions_, second.definitions), "");
+}
+
 }  // namespace
 }  // namespace lore::test

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstring>
+
 #include "tests/tagged_export/tag_export_fixture.h"
 
 namespace lore::test {
@@ -166,6 +168,54 @@ TEST_F(TaggedLayout, ATitlePageShorterThanItsTwoIdsNamesNone) {
   Resource(2, "Title Page", std::string(7, '\x02'));
   ASSERT_EQ(Export(), 0);
   EXPECT_EQ(definitions_, std::string(kDefinitionHead) + kUntitled);
+}
+
+// With the tagged-text import built: a lorebank with header, footer,
+// levels, groups, two records, every document-information item and a
+// title page imports without a parse error and exports to the same files.
+TEST_F(TaggedLayout, EverythingAroundTheRecordsImportsAndExportsTheSame) {
+  if (!PathExists(LORE_LIB_DIR "/tabularin.so"))
+    GTEST_SKIP() << "the round trip waits for the tagged-text import (tabularin)";
+  const uint32_t chapter = Level("Chapter");
+  const uint32_t sub = Level("Sub level", chapter);
+  Qrx header;
+  CharFormat size;
+  size.size = 200;
+  header.Text("Head<");
+  CharSizeWrite(header, kHasSize, size);
+  Resource(5, "Header", header.str());
+  Resource(5, "Footer", std::string("Foot\x09", 5));
+  const uint32_t group = Definition(-1, "Group one", 0);
+  const uint32_t other = Definition(-1, "g2", 0);
+  const std::string first = Record("text", chapter);
+  ASSERT_EQ(api().RecordGroupAdd(bank_.host, first, group), 0);
+  ASSERT_EQ(api().RecordGroupAdd(bank_.host, first, other), 0);
+  ASSERT_EQ(api().RecordGroupAdd(bank_.host, Record("more", sub), other), 0);
+  Record("plain");
+  for (const char* item : {"Author", "Subject", "Abstract", "Comment", "Revision Date", "Query"})
+    Resource(2, item, std::string(item) + " \"text\"");
+  const uint32_t sound = Resource(4, "Sound", std::string("\x01\x80", 2));
+  const uint32_t pic = Resource(0x8001, "Pic", std::string("\x00\x00/tmp/p.wav\x00", 13));
+  Qrx ref;
+  ObjectRef object;
+  object.classId = sound;
+  object.objectId = pic;
+  ObjectRefWrite(ref, object);
+  Record(ref.str());
+  std::string titlePage(8, '\0');
+  std::memcpy(&titlePage[0], &sound, 4);
+  std::memcpy(&titlePage[4], &pic, 4);
+  Resource(2, "Title Page", titlePage);
+  ASSERT_EQ(api().TitleSet(bank_.host, "The title"), 0);
+  ASSERT_EQ(Export(), 0);
+
+  const SecondExport second = ImportAndExportAgain();
+  for (const std::string& message : second.problems) ADD_FAILURE() << "import: " << message;
+  if (!second.pending.empty())
+    GTEST_SKIP() << "the second export is compared once the import reads"
+                 << SecondExport::PendingText(second.pending);
+  EXPECT_EQ(TextParting(main_, second.main), "");
+  EXPECT_EQ(TextParting(definitions_, second.definitions), "");
 }
 
 }  // namespace

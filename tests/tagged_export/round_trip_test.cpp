@@ -337,5 +337,93 @@ TEST_F(TaggedRoundTrip, HostileNamesComeBackAsTheyWereAndPlantNothing) {
   if (!pending_.empty()) GTEST_SKIP() << "the import does not read yet:" << PendingText();
 }
 
+// The link codes the test above leaves out, a popup and object links in
+// this lorebank and in another, zoomed and not, with hostile style, class,
+// object and lorebank names: the import reads
+// them without a parse error and makes the same record.
+TEST_F(TaggedRoundTrip, HostileNamesInPopupAndObjectLinksComeBackAsTheyWere) {
+  const uint32_t sound = Resource(4, "So\"und>", std::string("\x01\x80", 2));
+  const uint32_t link = Resource(kClassLinkStyle, "li\"nk><TT:hacked>", CharStyle(CharFormat{}));
+  const uint32_t other = Resource(32, "other \"bank\"><TT:hacked>", "");
+  const uint32_t object = Resource(0x8001, "O q\"><TT:hacked>", std::string("\x01\x00" "data", 6));
+  Qrx q;
+  LinkRecord popup;
+  popup.kind = 4;
+  popup.styleId = link;
+  popup.popupWidth = 1440;
+  popup.popupHeight = 720;
+  // The popup's body inside its span, as the import makes it.
+  const uint32_t popupSpan = Definition(5, "");
+  LinkWrite(q, popup, 0, 0, 0);
+  SpanBeginWrite(q, popupSpan);
+  q.Text("body").Byte(11);
+  SpanEndWrite(q, popupSpan);
+  q.Text("anchor");
+  LinkWrite(q, LinkRecord{}, 0, 0, 0);
+  LinkRecord here;
+  here.kind = 3;
+  here.styleId = link;
+  here.classId = sound;
+  here.objectId = object;
+  LinkWrite(q, here, 0, 0, 0);
+  q.Text("here");
+  LinkWrite(q, LinkRecord{}, 0, 0, 0);
+  for (const uint16_t zoom : {uint16_t{0}, uint16_t{1}}) {
+    LinkRecord far;
+    far.kind = 3;
+    far.styleId = link;
+    far.otherLorebank = other;
+    far.flag = zoom;
+    std::snprintf(far.className, sizeof far.className, "cl\"ass>");
+    std::snprintf(far.objectName, sizeof far.objectName, "far \"pic\"><TT:hacked>");
+    LinkWrite(q, far, 0, 0, 0);
+    q.Text("far");
+    LinkWrite(q, LinkRecord{}, 0, 0, 0);
+  }
+  Record(q.str());
+  ASSERT_EQ(api().TitleSet(bank_.host, "Links"), 0);
+  ExportOf(bank_, dir_);
+
+  host::Session back;
+  const std::string listing = ImportOf(dir_, back);
+  EXPECT_EQ(engine_.Title(back), "Links");
+  EXPECT_EQ(TextParting(RecordsModuloLosses(host::BankListing(engine_, bank_)),
+                        RecordsModuloLosses(listing)),
+            "");
+  std::set<std::string> names;
+  for (const host::ResourceView& r : engine_.Resources(back)) names.insert(r.name);
+  for (const char* name :
+       {"So\"und>", "li\"nk><TT:hacked>", "other \"bank\"><TT:hacked>", "O q\"><TT:hacked>"})
+    EXPECT_EQ(names.count(name), 1u) << name;
+  engine_.CloseBank(back);
+  if (!pending_.empty()) GTEST_SKIP() << "the import does not read yet:" << PendingText();
+}
+
+// An object link into another lorebank that names no object: written
+// with the empty quoted name, it is read without a parse error, and the
+// import makes no link of it (a link needs both names), keeping its text.
+TEST_F(TaggedRoundTrip, AFarObjectLinkWithoutAnObjectNameComesBackAsItsText) {
+  const uint32_t link = Resource(kClassLinkStyle, "Link", CharStyle(CharFormat{}));
+  LinkRecord far;
+  far.kind = 3;
+  far.styleId = link;
+  far.otherLorebank = Resource(32, "Other", "");
+  std::snprintf(far.className, sizeof far.className, "Sound");
+  Qrx q;
+  LinkWrite(q, far, 0, 0, 0);
+  q.Text("far");
+  LinkWrite(q, LinkRecord{}, 0, 0, 0);
+  Record(q.str());
+  const auto written = ExportOf(bank_, dir_);
+  EXPECT_NE(written.first.find("<OL:Link,\"\",Sound,\"Other\",>far<EL>"), std::string::npos)
+      << written.first;
+  host::Session back;
+  ImportOf(dir_, back);
+  const std::vector<host::RecordView> records = engine_.Records(back);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].text, "far");
+  engine_.CloseBank(back);
+}
+
 }  // namespace
 }  // namespace lore::test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -89,6 +90,21 @@ inline void ImportMessagesSort(const std::vector<std::string>& messages,
   }
 }
 
+// The export of what the tagged-text import makes of the main file
+// written last: the import's problems, the codes it does not read yet,
+// and the second main and definition file.
+struct SecondExport {
+  std::vector<std::string> problems;
+  std::set<std::string> pending;
+  std::string main, definitions;
+
+  static std::string PendingText(const std::set<std::string>& pending) {
+    std::string codes;
+    for (const std::string& code : pending) codes += " " + code;
+    return codes;
+  }
+};
+
 class TaggedExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -104,14 +120,19 @@ class TaggedExportTest : public ::testing::Test {
     EXPECT_TRUE(engine_.OpenHandles(bank_).empty());
     engine_.FailuresClear();
     engine_.CloseBank(bank_);
-    if (DIR* d = opendir(dir_.c_str())) {
+    FolderRemove(dir_);
+  }
+
+  // Removes the files of a scratch folder, then the folder.
+  static void FolderRemove(const std::string& dir) {
+    if (DIR* d = opendir(dir.c_str())) {
       while (dirent* e = readdir(d)) {
         std::string name = e->d_name;
-        if (name != "." && name != "..") std::remove((dir_ + "/" + name).c_str());
+        if (name != "." && name != "..") std::remove((dir + "/" + name).c_str());
       }
       closedir(d);
     }
-    rmdir(dir_.c_str());
+    rmdir(dir.c_str());
   }
 
   host::HostInterface& api() { return engine_.api(); }
@@ -182,6 +203,31 @@ class TaggedExportTest : public ::testing::Test {
     main_ = FileText(MainPath());
     definitions_ = FileText(DefinitionPath());
     return result;
+  }
+
+  // Imports the main file of the last export with tabularin into a new
+  // lorebank and exports that into a folder of its own, under the same name.
+  SecondExport ImportAndExportAgain() {
+    SecondExport out;
+    host::FilterLibrary importer;
+    std::string error;
+    EXPECT_TRUE(importer.Load("tabularin", &error)) << error;
+    host::Session back;
+    EXPECT_EQ(engine_.OpenBank(":memory:", back), 0);
+    host::ConversionLog log;
+    EXPECT_EQ(host::RunImport(engine_, back, importer, MainPath(), host::ImportOptions(), log), 0);
+    ImportMessagesSort(log.messages, out.pending, out.problems);
+    // The second export goes to a folder of its own under the same name.
+    const std::string again = dir_ + "/again";
+    EXPECT_EQ(mkdir(again.c_str(), 0700), 0);
+    host::ExportOptions options;
+    host::ConversionLog exportLog;
+    EXPECT_EQ(host::RunExport(engine_, back, filter_, again + "/out.txt", options, exportLog), 0);
+    out.main = FileText(again + "/out.txt");
+    out.definitions = FileText(again + "/out.DEF");
+    FolderRemove(again);
+    engine_.CloseBank(back);
+    return out;
   }
 
   host::HostEngine engine_;

@@ -368,13 +368,42 @@ TEST_F(TokenCodes, EveryTokenBecomesItsCode) {
   }
 }
 
-// With the tagged-text import built: every row's record, exported together,
-// imports without a parse error, and the import exports to the same files.
-TEST_F(TokenCodes, EveryRowImportsWithoutAParseErrorAndExportsTheSame) {
-  if (!PathExists(LORE_LIB_DIR "/tabularin.so"))
-    GTEST_SKIP() << "the round trip waits for the tagged-text import (tabularin)";
+// The rows the format cannot carry: the import's message for the row, and
+// the record's text in the export of what the import made of it.
+struct RowLoss {
+  const char* row;
+  const char* message;
+  const char* mainAfterLoss;
+};
+
+const RowLoss kLosses[] = {
+    // A note opened inside a popup's body is refused; its text stays in the
+    // body, and the second end is the popup's own.
+    {"a note inside a popup ends with the body end", "NT:  Marginal notes may not be nested.\r\n",
+     "<PW:Link,1,0.5>pn<LT>anchor<EL>"},
+};
+
+const RowLoss* LossOf(const TokenRow& row) {
+  for (const RowLoss& loss : kLosses)
+    if (std::strcmp(loss.row, row.name) == 0) return &loss;
+  return nullptr;
+}
+
+class TokenRoundTrip : public TokenCodes {
+ protected:
+  void SetUp() override {
+    TokenCodes::SetUp();
+    if (!PathExists(LORE_LIB_DIR "/tabularin.so"))
+      GTEST_SKIP() << "the round trip waits for the tagged-text import (tabularin)";
+  }
+};
+
+// With the tagged-text import built: every row's record that the format
+// carries, exported together, imports without a parse error, and the
+// import exports to the same files.
+TEST_F(TokenRoundTrip, EveryRowImportsWithoutAParseErrorAndExportsTheSame) {
   for (const TokenRow& row : kRows) {
-    if (row.exportOnly) continue;
+    if (row.exportOnly || LossOf(row) != nullptr) continue;
     Qrx q;
     row.build(q, ids_);
     Record(q.str());
@@ -383,39 +412,39 @@ TEST_F(TokenCodes, EveryRowImportsWithoutAParseErrorAndExportsTheSame) {
   // name.
   ASSERT_EQ(api().TitleSet(bank_.host, "Tokens"), 0);
   ASSERT_EQ(Export(), 0);
-  const std::string firstMain = main_, firstDefinitions = definitions_;
+  const SecondExport second = ImportAndExportAgain();
+  for (const std::string& message : second.problems) ADD_FAILURE() << "import: " << message;
+  if (!second.pending.empty())
+    GTEST_SKIP() << "the second export is compared once the import reads"
+                 << SecondExport::PendingText(second.pending);
+  EXPECT_EQ(TextParting(main_, second.main), "");
+  EXPECT_EQ(TextParting(definitions_, second.definitions), "");
+}
 
-  host::FilterLibrary importer;
-  std::string error;
-  ASSERT_TRUE(importer.Load("tabularin", &error)) << error;
-  host::Session back;
-  ASSERT_EQ(engine_.OpenBank(":memory:", back), 0);
-  host::ConversionLog log;
-  EXPECT_EQ(host::RunImport(engine_, back, importer, MainPath(), host::ImportOptions(), log), 0);
-  std::set<std::string> pending;
-  std::vector<std::string> problems;
-  ImportMessagesSort(log.messages, pending, problems);
-  for (const std::string& message : problems) ADD_FAILURE() << "import: " << message;
-
-  // The second export goes to a folder of its own under the same name.
-  const std::string again = dir_ + "/again";
-  ASSERT_EQ(mkdir(again.c_str(), 0700), 0);
-  host::ExportOptions options;
-  host::ConversionLog exportLog;
-  EXPECT_EQ(host::RunExport(engine_, back, filter_, again + "/out.txt", options, exportLog), 0);
-  const std::string secondMain = FileText(again + "/out.txt");
-  const std::string secondDefinitions = FileText(again + "/out.DEF");
-  std::remove((again + "/out.txt").c_str());
-  std::remove((again + "/out.DEF").c_str());
-  rmdir(again.c_str());
-  engine_.CloseBank(back);
-  if (!pending.empty()) {
-    std::string codes;
-    for (const std::string& code : pending) codes += " " + code;
-    GTEST_SKIP() << "the second export is compared once the import reads" << codes;
+// A row the format cannot carry: the import reports it with its message
+// alone, and what it keeps exports as the row's named loss.
+TEST_F(TokenRoundTrip, EveryRowTheFormatCannotCarryComesBackAsItsNamedLoss) {
+  for (const TokenRow& row : kRows) {
+    const RowLoss* loss = LossOf(row);
+    if (loss == nullptr) continue;
+    SCOPED_TRACE(row.name);
+    TearDown();
+    SetUp();
+    Qrx q;
+    row.build(q, ids_);
+    Record(q.str());
+    ASSERT_EQ(api().TitleSet(bank_.host, "Tokens"), 0);
+    ASSERT_EQ(Export(), 0);
+    const SecondExport second = ImportAndExportAgain();
+    ASSERT_EQ(second.problems.size(), 2u);
+    EXPECT_EQ(second.problems[0].rfind("ERROR located", 0), 0u) << second.problems[0];
+    EXPECT_EQ(second.problems[1], loss->message);
+    EXPECT_TRUE(second.pending.empty()) << SecondExport::PendingText(second.pending);
+    const size_t record = second.main.find("<RD>");
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_EQ(second.main.substr(record + 4), loss->mainAfterLoss);
+    EXPECT_EQ(second.definitions, definitions_);
   }
-  EXPECT_EQ(TextParting(firstMain, secondMain), "");
-  EXPECT_EQ(TextParting(firstDefinitions, secondDefinitions), "");
 }
 
 }  // namespace
