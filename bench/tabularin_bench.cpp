@@ -3,9 +3,10 @@
 // WordPerfect document and of a generated tagged-text file of the same
 // size, in MB/s with their ratio; then the time and peak memory of whole
 // imports of one generated record of 20 MB and of 100,000 records, and
-// records per second; last the style sheets: a sheet of 10,000 styles
-// imported into an empty lorebank, again over itself, and exported, each
-// with its time and peak memory.
+// records per second; then a generated 2.x flat file of 20 MB through
+// legacyin, in MB/s beside perfectin, with its peak memory; last the style
+// sheets: a sheet of 10,000 styles imported into an empty lorebank, again
+// over itself, and exported, each with its time and peak memory.
 //
 //   tabularin_bench [seconds]
 #include <cstdio>
@@ -21,6 +22,23 @@ namespace {
 
 const std::string kLorehost = std::string(LORE_BIN_DIR) + "/lorehost";
 const std::string kGenerate = std::string(LORE_BIN_DIR) + "/tagged_generate";
+
+// A 2.x flat file of about `bytes` bytes: records of a reference line and
+// paragraphs of ordinary text with bold and underlined words and a tab,
+// lines ended by CR LF.
+bool LegacyWrite(const std::string& path, uintmax_t bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  uintmax_t written = 0;
+  for (unsigned record = 0; written < bytes; ++record) {
+    const std::string text = "\x10Reference line of record " + std::to_string(record) +
+                             "\r\nThe first paragraph of the record, with \x16" "bold\x17 and \x0e"
+                             "underlined\x0f words\tand a tab, runs on to the line's end.\r\n"
+                             "A second paragraph follows it, long enough to be ordinary text.\r\n";
+    written += std::fwrite(text.data(), 1, text.size(), f);
+  }
+  return std::fclose(f) == 0;
+}
 
 bool WholeImportRate(const char* filter, const std::string& file, double seconds, Rate& rate) {
   const std::string bank = "/tmp/tabularin_bench_" + std::to_string(getpid()) + ".lbk";
@@ -100,6 +118,20 @@ int main(int argc, char** argv) {
   }
   fs::remove(same);
   fs::remove(stem + "_same.def");
+
+  const std::string legacy = stem + ".2x";
+  constexpr uintmax_t kLegacyBytes = 20000000;
+  if (LegacyWrite(legacy, kLegacyBytes)) {
+    Rate rate;
+    if (WholeImportRate("legacyin", legacy, seconds, rate)) {
+      Print("lorehost import legacyin, 20 MB", rate);
+      if (havePerfectin)
+        std::printf("ratio (legacyin / perfectin, MB/s): %.2f\n", rate.megabytes / perfectin.megabytes);
+    } else {
+      std::printf("lorehost import legacyin: failed\n");
+    }
+  }
+  fs::remove(legacy);
 
   struct Generated {
     const char* what;
