@@ -81,6 +81,7 @@ class MiniWriter final : public WordWriterCore {
   void CharRunClose() override { events += "c"; pendingRuns &= static_cast<uint8_t>(~kPendingCharRun); }
   void FootnoteReferenceRunAdd() override { events += "r"; }
   uint8_t FootnoteReferenceChar() const override { return 0x05; }
+  void RecordExport(uint32_t) override {}
 
   BufferedFile text_;
   BufferedFile notes_;

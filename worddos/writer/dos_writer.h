@@ -61,7 +61,7 @@ class DosWriter final : public WordWriterCore {
   // ---- main and file build (dos_writer_main.cpp, dos_writer_build.cpp) ----
   int16_t WriterSetUp();
   void WriterClose();
-  void RecordExport(uint32_t index);
+  void RecordExport(uint32_t index) override;
   bool TempCreate(BufferedFile& file, uint8_t* buffer);
   int16_t TabWrite();
   int16_t ParagraphEndWrite();

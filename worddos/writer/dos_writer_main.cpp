@@ -21,7 +21,6 @@ constexpr uint16_t kDeleteOnClose = 1;
 constexpr char kTempTemplate[] = "KAVRO???.TMP";
 constexpr uint16_t kRecordOpenPlain = 0;
 constexpr uint16_t kRecordClosePlain = 0;
-constexpr uint64_t kPercentAll = 100;
 constexpr uint8_t kTabByte = 9;
 constexpr uint8_t kParagraphEnd[] = {13, 10};
 constexpr uint8_t kLineBreakByte = 11;
@@ -168,25 +167,8 @@ int16_t DosWriter::DocumentExport() {
 
   int16_t result = WriterSetUp();
   bool cancelled = false;
-  const uint64_t count = context->recordCount;
-  for (uint64_t done = 0; result == 0 && done < count; ++done) {
-    const uint64_t index = static_cast<uint64_t>(context->firstRecord) + done;
-    if (index > UINT32_MAX) break;
-    if (context->progressProc) {
-      const auto percent = static_cast<int16_t>(done * kPercentAll / count);
-      if (context->progressProc(context->callbackData, percent, static_cast<uint32_t>(done)) !=
-          0) {
-        cancelled = true;
-        break;
-      }
-    }
-    RecordExport(static_cast<uint32_t>(index));
-    if (ConversionStatus != 0) result = ConversionStatus;
-  }
   // The final call's answer changes nothing: the records are all written.
-  if (result == 0 && !cancelled && context->progressProc)
-    context->progressProc(context->callbackData, static_cast<int16_t>(kPercentAll),
-                          static_cast<uint32_t>(count));
+  if (result == 0) result = RecordsWalk(true, cancelled);
 
   if (result == 0 && !cancelled) result = FileAssemble();
   WriterClose();

@@ -66,7 +66,7 @@ int16_t DosWriter::StyleSheetWrite() {
   }
   std::memcpy(nameField, bare, std::strlen(bare));
 
-  const uint32_t k = (kDosHeaderSize + kEntrySize * n - 1) / kDosPageSize + 1;
+  const auto k = static_cast<uint32_t>((kDosHeaderSize + kEntrySize * n - 1) / kDosPageSize + 1);
   const uint32_t p = k + n / kEntriesPerCharPage + 1;
   std::array<uint8_t, kDosHeaderSize> head{};
   StoreU16le(&head[dos_header::kIdent], kDosIdent);

@@ -2,6 +2,7 @@
 
 #include "engine/requests.h"
 #include "export/token_decoders.h"
+#include "framework/buffered_file.h"
 #include "framework/filter_context.h"
 #include "framework/qrx_stream.h"
 
@@ -167,6 +168,32 @@ int16_t WordWriterCore::DroppedSpansSkip(uint32_t id) {
     }
     id = SpanBeginRead(reader_);
   }
+}
+
+int16_t WordWriterCore::RecordsWalk(bool finalProgress, bool& cancelled) {
+  constexpr uint64_t kPercentAll = 100;
+  cancelled = false;
+  FilterContext* context = CurrentContext;
+  if (!context) return 0;
+  int16_t result = 0;
+  const uint64_t count = context->recordCount;
+  for (uint64_t done = 0; result == 0 && done < count; ++done) {
+    const uint64_t index = static_cast<uint64_t>(context->firstRecord) + done;
+    if (index > UINT32_MAX) break;
+    if (context->progressProc) {
+      const auto percent = static_cast<int16_t>(done * kPercentAll / count);
+      if (context->progressProc(context->callbackData, percent, static_cast<uint32_t>(done)) != 0) {
+        cancelled = true;
+        break;
+      }
+    }
+    RecordExport(static_cast<uint32_t>(index));
+    if (ConversionStatus != 0) result = ConversionStatus;
+  }
+  if (finalProgress && result == 0 && !cancelled && context->progressProc)
+    context->progressProc(context->callbackData, static_cast<int16_t>(kPercentAll),
+                          static_cast<uint32_t>(count));
+  return result;
 }
 
 }  // namespace lore

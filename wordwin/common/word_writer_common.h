@@ -76,6 +76,13 @@ class WordWriterCore : public TokenWriter {
   // record's); another span begun inside it is looked at the same way.
   int16_t DroppedSpansSkip(uint32_t id);
 
+  // Walks the records the host selected: the progress callback before each
+  // (a non-zero answer cancels), then RecordExport of its index, until the
+  // first failure, kept in ConversionStatus. `finalProgress` also reports
+  // 100 at the end of a walk that was not cancelled (its answer changes
+  // nothing). Returns the first failure or 0; `cancelled` tells a cancel.
+  int16_t RecordsWalk(bool finalProgress, bool& cancelled);
+
   // The reader the token decoders take the arguments of this writer's
   // tokens from: each byte is one HostByteGet.
   StreamReader& Reader() { return reader_; }
@@ -101,6 +108,8 @@ class WordWriterCore : public TokenWriter {
   // property, on the writer's own character page.
   virtual void FootnoteReferenceRunAdd() = 0;
   virtual uint8_t FootnoteReferenceChar() const = 0;
+  // Writes one record, named by its index in the host's record list.
+  virtual void RecordExport(uint32_t index) = 0;
 
   // The link record the note handler lends FootnoteWrite.
   LinkRecord noteScratch_;

@@ -52,7 +52,7 @@ class WfwWriter final : public WordWriterCore {
   // ---- main and file build (wfw_writer_main.cpp, wfw_writer_build.cpp) ----
   int16_t WriterInit();
   void WriterClose();
-  void RecordExport(uint32_t index);
+  void RecordExport(uint32_t index) override;
   bool TempCreate(BufferedFile& file, const char* nameTemplate, uint8_t* buffer);
   void FileBuild();
   void FileCopy(BufferedFile& from);

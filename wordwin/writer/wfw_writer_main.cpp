@@ -18,7 +18,6 @@ constexpr uint16_t kDeleteOnClose = 1;
 constexpr uint16_t kRecordOpenPlain = 0;
 constexpr uint16_t kRecordClosePlain = 0;
 constexpr uint16_t kClassFont = 3;
-constexpr int16_t kPercentAll = 100;
 
 constexpr const char* kReservedFonts[kReservedFontSlots] = {"Times New Roman", "Symbol",
                                                             "Helvetica"};
@@ -189,21 +188,7 @@ int16_t WfwWriter::DocumentExport() {
 
   int16_t result = WriterInit();
   bool cancelled = false;
-  const uint64_t count = context->recordCount;
-  for (uint64_t done = 0; result == 0 && done < count; ++done) {
-    const uint64_t index = static_cast<uint64_t>(context->firstRecord) + done;
-    if (index > UINT32_MAX) break;
-    if (context->progressProc) {
-      const auto percent = static_cast<int16_t>(done * kPercentAll / count);
-      if (context->progressProc(context->callbackData, percent, static_cast<uint32_t>(done)) !=
-          0) {
-        cancelled = true;
-        break;
-      }
-    }
-    RecordExport(static_cast<uint32_t>(index));
-    if (ConversionStatus != 0) result = ConversionStatus;
-  }
+  if (result == 0) result = RecordsWalk(false, cancelled);
 
   if (result == 0 && !cancelled) {
     FileBuild();
