@@ -34,7 +34,9 @@ TEST_F(LongLists, EveryNameReadsBackInOrder) {
     ASSERT_EQ(engine_.ListCreate(bank_, b), kStatusOk);
     // Filled side by side, the second list a name longer than the first.
     for (size_t i = 0; i <= length; ++i) {
-      if (i < length) ASSERT_EQ(RecordListAdd(a, NameOf(a, i).c_str()), 0);
+      if (i < length) {
+        ASSERT_EQ(RecordListAdd(a, NameOf(a, i).c_str()), 0);
+      }
       ASSERT_EQ(RecordListAdd(b, NameOf(b, i).c_str()), 0);
     }
     std::vector<std::string> expectA, expectB;

@@ -57,7 +57,7 @@ TEST_F(SheetExport, ALorebankOfLevelZeroAloneGivesOneLevelStyleLine) {
 // a character-style line degrades to its closing alone, as the tagged-text
 // export writes it. The sheet reads back without a fault.
 TEST_F(SheetExport, StylesThatCannotBeReadStillGiveClosedLines) {
-  for (uint16_t cls : {17, 18, 19}) {
+  for (uint16_t cls : {uint16_t{17}, uint16_t{18}, uint16_t{19}}) {
     host::ResourceView view;
     view.resourceClass = cls;
     view.name = "Cut" + std::to_string(cls);

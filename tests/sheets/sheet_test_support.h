@@ -85,8 +85,8 @@ class SheetTest : public ::testing::Test {
     for (const host::ResourceView& r : engine_.Resources(bank_)) {
       if (r.resourceClass < 16 || r.resourceClass > 21) continue;
       std::string owner = r.name;
-      if (r.resourceClass == 16) owner = "level " + levels[std::stoul(r.name)];
-      if (r.resourceClass >= 20) owner = "of " + definitions[std::stoul(r.name)];
+      if (r.resourceClass == 16) owner = "level " + levels[static_cast<uint32_t>(std::stoul(r.name))];
+      if (r.resourceClass >= 20) owner = "of " + definitions[static_cast<uint32_t>(std::stoul(r.name))];
       const std::string key = std::to_string(r.resourceClass) + " " + owner;
       EXPECT_EQ(out.count(key), 0u) << "two resources for " << key;
       out[key] = r.data;

@@ -87,7 +87,9 @@ TEST(TaggedHostile, HeaderLeftOpenEndsAtTheRecordAndAtTheEndOfTheFile) {
                                            : "\"Footer\" flag 0, 4 bytes\n      \"foot\""),
               std::string::npos)
         << listing;
-    if (header) EXPECT_EQ(r.records, "records\n" REC(1) "    \"body\"\n");
+    if (header) {
+      EXPECT_EQ(r.records, "records\n" REC(1) "    \"body\"\n");
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST(TaggedNumbers, LineSpacingIsWholeLinesAndTwoHundredFiftySixths) {
   for (const SpacingCase& c : cases) {
     uint16_t spacing = 0;
     EXPECT_EQ(LineSpacingValue(c.text, &spacing), c.accepted) << c.text;
-    if (c.accepted) EXPECT_EQ(spacing, c.spacing) << c.text;
+    if (c.accepted) {
+      EXPECT_EQ(spacing, c.spacing) << c.text;
+    }
   }
 }
 

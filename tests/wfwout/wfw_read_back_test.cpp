@@ -73,7 +73,8 @@ TEST(WfwReadBack, FormattingComesBackThroughTheImport) {
   REQUIRE_HARNESS(h);
   const uint32_t courier = h.Resource(3, "Courier New", "");
   CharFormat underlined;
-  underlined.attributes = underlined.presence = kAttrUnderline;
+  underlined.attributes = kAttrUnderline;
+  underlined.presence = kAttrUnderline;
   const uint32_t emphasis = h.CharStyle("Emph", underlined);
   StyleFormat quote;
   quote.chr.attributes = kAttrItalic;

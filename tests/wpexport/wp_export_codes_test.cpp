@@ -225,7 +225,9 @@ TEST_F(WpExportCodes, TitleIsCutOrPaddedToItsField) {
   };
   for (const auto& c : cases) {
     host::Session& bank = NewBank();
-    if (!c.title.empty()) ASSERT_EQ(engine_.api().TitleSet(bank.host, c.title), 0);
+    if (!c.title.empty()) {
+      ASSERT_EQ(engine_.api().TitleSet(bank.host, c.title), 0);
+    }
     const std::string file = FileBytes(ExportWp(bank));
     EXPECT_EQ(file.substr(74 + 26, 68), c.field);
     // No records: the document area is empty and lies behind the table.

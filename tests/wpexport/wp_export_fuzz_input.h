@@ -29,7 +29,7 @@ inline void FuzzBankFill(host::HostEngine& engine, const host::Session& bank, co
   // Definitions and resources for the stream's ids to name: every kind of
   // span, a highlighter's style, a picture class and an object.
   uint32_t id = 0;
-  for (int16_t kind : {3, 4, 5, 6, 7}) {
+  for (int16_t kind : {int16_t{3}, int16_t{4}, int16_t{5}, int16_t{6}, int16_t{7}}) {
     host::DefinitionView definition;
     definition.kind = kind;
     definition.name = kind == 3 ? "Redline" : "";
