@@ -58,6 +58,28 @@ inline std::vector<uint8_t> Slurp(const std::string& path) {
   return out;
 }
 
+// A whole file as text (empty when missing).
+inline std::string ReadText(const std::string& path) {
+  const std::vector<uint8_t> bytes = Slurp(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Runs a shell command: its standard output, and its exit status (as
+// pclose gives it) in *status.
+inline std::string CommandRun(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) {
+    *status = -1;
+    return out;
+  }
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  *status = ::pclose(p);
+  return out;
+}
+
 // Runs a scope with another current directory.
 class CurrentDirScope {
  public:

@@ -12,24 +12,8 @@
 namespace lore {
 namespace {
 
-std::string CommandRun(const std::string& command, int* status) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) {
-    *status = -1;
-    return out;
-  }
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  *status = ::pclose(p);
-  return out;
-}
-
-std::string ReadText(const std::string& path) {
-  std::vector<uint8_t> bytes = testing::Slurp(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+using testing::CommandRun;
+using testing::ReadText;
 
 struct Fixture {
   const char* name;    // <name>.txt with its <name>.def
