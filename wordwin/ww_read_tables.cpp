@@ -24,6 +24,11 @@ constexpr uint8_t kSprmRowDefinitionOld = 152;
 constexpr uint8_t kSprmRowHeight = 153;
 constexpr uint8_t kSprmRowDefinition = 154;
 
+// A cell descriptor of the row definition: ten bytes, the first its flags.
+constexpr size_t kCellDescriptorSize = 10;
+constexpr uint8_t kCellMergedFirst = 0x01;  // first of a merged group
+constexpr uint8_t kCellMergedInto = 0x02;   // merged into the group before
+
 // The six bytes after a PAPX's style code: flags, line count, total height.
 constexpr uint8_t kHeightInvalid = 0x02;
 constexpr uint8_t kHeightTotal = 0x04;
@@ -98,6 +103,9 @@ struct RowDefinition {
   int32_t gap = 0;
   uint32_t heightLines = 0;
   std::vector<int32_t> edges;  // cell count + 1
+  // The flags of the cell descriptors the operand's length holds; those
+  // its bytes stop short of read as 0.
+  std::vector<uint8_t> mergeFlags;
 };
 
 RowDefinition RowDefinitionRead(ByteCursor c, uint16_t size) {
@@ -105,6 +113,9 @@ RowDefinition RowDefinitionRead(ByteCursor c, uint16_t size) {
   uint8_t sprm = 0;
   while (c.U8(sprm)) {
     if (sprm == 0 && c.AtEnd()) break;
+    ByteCursor lengthAt = c;
+    uint16_t declaredLength = 0;
+    lengthAt.U16le(declaredLength);
     ByteCursor operand;
     if (!SprmOperandTake(sprm, c, operand, true)) break;
     if (sprm == kSprmGap && operand.size() >= 2) d.gap = static_cast<int16_t>(LoadU16le(operand.data()));
@@ -115,6 +126,14 @@ RowDefinition RowDefinitionRead(ByteCursor c, uint16_t size) {
     if (sprm == kSprmRowDefinition || sprm == kSprmRowDefinitionOld) {
       uint8_t count = 0;
       operand.U8(count);
+      if (sprm == kSprmRowDefinition) {
+        const size_t descriptorsAt = 1 + 2 * (static_cast<size_t>(count) + 1);
+        size_t held = declaredLength > descriptorsAt ? (declaredLength - descriptorsAt) / kCellDescriptorSize : 0;
+        if (held > count) held = count;
+        if (held > kRowCellsMax) held = kRowCellsMax;
+        d.mergeFlags.assign(held, 0);
+        for (size_t i = 0; i < held; ++i) operand.Window(descriptorsAt + i * kCellDescriptorSize, 1).Peek(d.mergeFlags[i]);
+      }
       if (count > kRowCellsMax) count = kRowCellsMax;
       for (size_t i = 0; i <= count; ++i) {
         uint16_t e = 0;
@@ -128,6 +147,33 @@ RowDefinition RowDefinitionRead(ByteCursor c, uint16_t size) {
   }
   if (d.edges.size() < 2) d.edges.clear();
   return d;
+}
+
+// Folds the horizontally merged cells of a row whose definition counts
+// other cells than its paragraphs do. Descriptor i speaks for cell i: one
+// flagged first of a group opens a group with its cell, each after it
+// flagged merged joins the group (its text is written with the group's first
+// cell, which then ends where the merged cell ends and counts one line), and
+// any other closes the group and stands for a cell of its own, opening the
+// next group when it is flagged first. The walk stops at the last descriptor
+// the definition holds or at the row's last cell, whichever comes first; the
+// cells past it stay as they are, so a row keeps at least one cell and only
+// its own cells are folded. A merged group keeps its first cell's position.
+void CellsMergedFold(std::vector<Cell>& cells, const std::vector<uint8_t>& flags) {
+  std::vector<Cell> folded;
+  folded.reserve(cells.size());
+  bool merging = false;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const uint8_t f = i < flags.size() ? flags[i] : 0;
+    if (merging && (f & kCellMergedInto) && !folded.empty()) {
+      folded.back().end = cells[i].end;
+      folded.back().lines = 1;
+      continue;
+    }
+    merging = (f & kCellMergedFirst) != 0;
+    folded.push_back(cells[i]);
+  }
+  cells.swap(folded);
 }
 
 // Converts [cell.current, target) of a cell, with the property streams
@@ -227,13 +273,19 @@ uint32_t WfwTableRowConvert(WfwReader& r, WfwPageStream& papx) {
   bool firstWithoutTab = false;
   ParaFormat p;
   ParaFormatInit(p);
-  if (def.edges.size() == cells.size() + 1) {
+  if (!def.edges.empty()) {
     p.width = static_cast<uint16_t>(def.gap + def.edges.back());
     ParaWidthWrite(w, p);
+    // Each cell at its edges; cells the definition does not count get no
+    // tab stop.
+    const size_t defined = def.edges.size() - 1;
+    for (size_t i = 0; i < cells.size() && i < defined; ++i) {
+      cells[i].tab = def.gap + def.edges[i];
+      cells[i].right = def.gap + def.edges[i + 1];
+    }
+    if (defined != cells.size()) CellsMergedFold(cells, def.mergeFlags);
     for (size_t i = 0; i < cells.size(); ++i) {
       Cell& c = cells[i];
-      c.tab = def.gap + def.edges[i];
-      c.right = def.gap + def.edges[i + 1];
       if (c.justification == kTabAlignCentre) c.tab = (c.tab + c.right) / 2;
       if (c.justification == kTabAlignRight) c.tab = c.right - def.gap;
       if (i == 0 && c.justification == 0 && c.tab != 0) {

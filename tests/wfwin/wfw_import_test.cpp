@@ -430,6 +430,89 @@ TEST_F(WfwImport, ATallCellSharesItsTextOverTheRowsLines) {
   EXPECT_EQ(run.problems, 0u);
 }
 
+// The row-end paragraph's sprms: in table, row end, gap 108 and a row
+// definition of the given edges and descriptor flags; its declared length is
+// the full operand's unless given.
+Bytes RowEndSprms(const std::vector<int16_t>& edges, const std::vector<uint8_t>& flags, int declared = -1) {
+  const size_t count = edges.size() - 1;
+  Bytes operand = {static_cast<uint8_t>(count)};
+  for (int16_t e : edges) {
+    operand.push_back(static_cast<uint8_t>(e & 0xFF));
+    operand.push_back(static_cast<uint8_t>((e >> 8) & 0xFF));
+  }
+  for (uint8_t f : flags) {
+    operand.push_back(f);
+    operand.insert(operand.end(), 9, 0xEE);
+  }
+  const size_t length = declared >= 0 ? static_cast<size_t>(declared) : operand.size();
+  Bytes sprms = {24, 1, 25, 1, 148, 108, 0, 154, static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(length >> 8)};
+  sprms.insert(sprms.end(), operand.begin(), operand.end());
+  return sprms;
+}
+
+TEST_F(WfwImport, HorizontallyMergedCellsFoldIntoTheirGroupsFirstCell) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> cells;  // each cell's text, before its 13 7
+    std::vector<int16_t> edges;
+    std::vector<uint8_t> flags;
+    int declared;
+    const char* expected;  // the row's paragraph as listed
+  };
+  const std::vector<Case> cases = {
+      {"one merged pair, then a cell of its own",
+       {"A", "B", "C"},
+       {0, 1440, 2880, 4320, 5760},
+       {1, 2, 0, 0},
+       -1,
+       "tabs 1 2988:00\n\"A \"\ntab\n\"C\"\nline\n\"B\"\ntab\npara\n"},
+      {"a group of three",
+       {"A", "B", "C", "D"},
+       {0, 1440, 2880, 4320, 5760, 7200},
+       {0, 1, 2, 2, 0},
+       -1,
+       "tabs 1 1548:00\n\"A\"\ntab\n\"B \"\nline\ntab\n\"C \"\nline\ntab\n\"D\"\npara\n"},
+      {"a group at the row's end",
+       {"A", "B", "C"},
+       {0, 1440, 2880, 4320, 5760},
+       {0, 1, 2, 2},
+       -1,
+       "width 5868\n21/7 indents left 108 right 0 first 0\n21/8 tabs 1 1548:00\n\"A\"\ntab\n\"B \"\nline\ntab\n\"C\"\npara\n"},
+      {"fewer cells defined than the row has: the cells past the walk stay",
+       {"A", "B", "C"},
+       {0, 1440, 2880},
+       {1, 2},
+       -1,
+       "tabs 0\n\"A \"\ntab\n\"C\"\nline\n\"B\"\ntab\npara\n"},
+      {"flags all 2, a length past the operand, far more cells defined than held",
+       {"A", "B"},
+       {0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000},
+       {2, 2, 2, 2, 2},
+       0xFFFF,
+       "width 2108\n21/7 indents left 108 right 0 first 0\n21/8 tabs 1 208:00\n\"A\"\ntab\n\"B\"\npara\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::string text;
+    std::vector<test::WfwParaSpec> paragraphs;
+    for (const std::string& cell : k.cells) {
+      paragraphs.push_back({static_cast<uint32_t>(text.size()), true, 0, {24, 1}});
+      text += cell + "\r\x07";
+    }
+    paragraphs.push_back({static_cast<uint32_t>(text.size()), true, 0, RowEndSprms(k.edges, k.flags, k.declared)});
+    text += "\r\x07";
+    paragraphs.push_back({static_cast<uint32_t>(text.size()), false, 0, {}});
+    text += "after\r\n";
+    WfwDocSpec d = OneStyleDoc(text);
+    d.paragraphs = paragraphs;
+    ImportRun run = Import(d);
+    ASSERT_EQ(run.result, 0);
+    ASSERT_EQ(run.records.size(), 1u) << Listing(run);
+    EXPECT_NE(run.listings[0].find(k.expected), std::string::npos) << run.listings[0];
+    EXPECT_EQ(run.problems, 0u);
+  }
+}
+
 // ---- Pictures --------------------------------------------------------------
 
 TEST_F(WfwImport, PicturesBecomeBitmapAndMetafileObjects) {
