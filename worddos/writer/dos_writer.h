@@ -21,7 +21,6 @@ namespace lore {
 namespace dos_writer {
 constexpr uint32_t kTextStart = 128;  // the header comes first
 constexpr uint16_t kPageFree = 117;   // an empty page: 123 bytes less the first run
-constexpr uint16_t kHostReadSize = 80;
 // A paragraph's style code: usage 30 is the standard paragraph; the slots
 // of the sheet's styles take 31 to 38, then 40 to 87.
 constexpr uint8_t kUsageStandard = 30;
@@ -48,7 +47,6 @@ class DosWriter final : public WordWriterCore {
   // the document or its style sheet cannot be completed.
   int16_t DocumentExport();
 
-  int16_t HostByteGet(uint8_t& out) override;
   int16_t SpanBeginHandle() override;
   int16_t SpanEndHandle() override;
 
@@ -62,7 +60,6 @@ class DosWriter final : public WordWriterCore {
   int16_t WriterSetUp();
   void WriterClose();
   void RecordExport(uint32_t index) override;
-  bool TempCreate(BufferedFile& file, uint8_t* buffer);
   int16_t TabWrite();
   int16_t ParagraphEndWrite();
   int16_t LineBreakWrite();
@@ -106,14 +103,8 @@ class DosWriter final : public WordWriterCore {
   BufferedFile footnoteFile_;
   BufferedFile charTemp_;
   BufferedFile paraTemp_;
-  char tempDirectory_[kFilePathSize] = {};
   FootnoteTable footnoteTable_;
   std::array<uint8_t, kDosHeaderSize> header_{};
-
-  // The open record's stream.
-  uint8_t readBuffer_[dos_writer::kHostReadSize] = {};
-  uint16_t readIndex_ = 0;
-  uint16_t readCount_ = 0;
 
   // Character runs: the pending record and the one a token without a value
   // falls back to, as stored bytes.

@@ -16,11 +16,7 @@ using namespace dos_writer;
 
 namespace {
 
-constexpr uint16_t kTempMode = kFileModeReadWrite | kFileModeCreate;
-constexpr uint16_t kDeleteOnClose = 1;
 constexpr char kTempTemplate[] = "KAVRO???.TMP";
-constexpr uint16_t kRecordOpenPlain = 0;
-constexpr uint16_t kRecordClosePlain = 0;
 constexpr uint8_t kTabByte = 9;
 constexpr uint8_t kParagraphEnd[] = {13, 10};
 constexpr uint8_t kLineBreakByte = 11;
@@ -38,27 +34,6 @@ DosWriter::DosWriter() {
   FileNew(&footnoteFile_);
   FileNew(&charTemp_);
   FileNew(&paraTemp_);
-}
-
-int16_t DosWriter::HostByteGet(uint8_t& out) {
-  if (readIndex_ >= readCount_) {
-    const uint32_t record = CurrentContext ? CurrentContext->recordHandle : 0;
-    uint16_t count = kHostReadSize;
-    readIndex_ = 0;
-    if (record == 0 || RecordRead(record, readBuffer_, &count) != 0) count = 0;
-    readCount_ = count < kHostReadSize ? count : kHostReadSize;
-    if (readCount_ == 0) return 1;
-  }
-  out = readBuffer_[readIndex_++];
-  return 0;
-}
-
-// The temporaries go beside the output, where the export can certainly
-// write: the output's folder, or the current one for a bare name.
-bool DosWriter::TempCreate(BufferedFile& file, uint8_t* buffer) {
-  if (FileCreateTemp(&file, kTempMode, tempDirectory_, kTempTemplate, kDeleteOnClose) != 0)
-    return false;
-  return FileBufferSet(&file, buffer, kFileBufferSize) == 0;
 }
 
 // Every piece of state starts afresh: nothing of an earlier export, however
@@ -81,19 +56,9 @@ int16_t DosWriter::WriterSetUp() {
   tokens.Install(kTokenLink,
                  [](TokenWriter& w) { return static_cast<DosWriter&>(w).LinkTokenHandle(); });
   tokens.Install(kTokenObject, TokenSkip);  // objects are not exported
-  readIndex_ = 0;
-  readCount_ = 0;
+  HostReadReset();
 
-  // The folder part of the output's path, with its '/'.
-  tempDirectory_[0] = '\0';
-  const char* slash = std::strrchr(context.path, '/');
-  if (slash) {
-    const size_t n = static_cast<size_t>(slash - context.path) + 1;
-    if (n < sizeof tempDirectory_) {
-      std::memcpy(tempDirectory_, context.path, n);
-      tempDirectory_[n] = '\0';
-    }
-  }
+  TempDirectorySet(context.path);
 
   header_.fill(0);
   StoreU16le(&header_[dos_header::kIdent], kDosIdent);
@@ -120,8 +85,10 @@ int16_t DosWriter::WriterSetUp() {
   slots_.fill(StyleSlot{});
   styleCount_ = 0;
 
-  if (!TempCreate(textFile_, textBuffer_) || !TempCreate(footnoteFile_, footnoteBuffer_) ||
-      !TempCreate(charTemp_, charBuffer_) || !TempCreate(paraTemp_, paraBuffer_))
+  if (!TempCreate(textFile_, kTempTemplate, textBuffer_, kFileBufferSize) ||
+      !TempCreate(footnoteFile_, kTempTemplate, footnoteBuffer_, kFileBufferSize) ||
+      !TempCreate(charTemp_, kTempTemplate, charBuffer_, kFileBufferSize) ||
+      !TempCreate(paraTemp_, kTempTemplate, paraBuffer_, kFileBufferSize))
     return kShortWriteStatus;
   return 0;
 }
@@ -133,29 +100,14 @@ void DosWriter::WriterClose() {
 }
 
 void DosWriter::RecordExport(uint32_t index) {
-  FilterContext& context = *CurrentContext;
-  // A failed lookup must not leave the previous record's name to export
-  // again: the index is skipped.
-  std::memset(context.recordName, 0, sizeof context.recordName);
-  if (RecordListNameGet(context.listHandle, index, context.recordName) != 0) return;
-  context.recordHandle = 0;
-  if (RecordOpen(context.lorebankHandle, context.recordName, kRecordOpenPlain, nullptr, nullptr,
-                 &context.recordHandle) != 0) {
-    if (context.recordHandle != 0) RecordClose(context.recordHandle, kRecordClosePlain);
-    context.recordHandle = 0;
-    return;
-  }
-  readIndex_ = 0;
-  readCount_ = 0;
+  // A failed lookup or open skips the index.
+  if (!RecordOpenAt(index)) return;
 
   uint8_t byte = 0;
   while (ConversionStatus == 0 && HostByteGet(byte) == 0) HostByteDispatch(byte);
   // Every record ends its last paragraph.
   if (ConversionStatus == 0) ParagraphEndWrite();
-  RecordClose(context.recordHandle, kRecordClosePlain);
-  context.recordHandle = 0;
-  readIndex_ = 0;
-  readCount_ = 0;
+  RecordDone();
 }
 
 int16_t DosWriter::DocumentExport() {

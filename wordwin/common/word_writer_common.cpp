@@ -1,5 +1,7 @@
 #include "wordwin/common/word_writer_common.h"
 
+#include <cstring>
+
 #include "engine/requests.h"
 #include "export/token_decoders.h"
 #include "framework/buffered_file.h"
@@ -15,6 +17,10 @@ constexpr uint8_t kCrLf[] = {13, 10};
 // Bodies nested deeper than this still end at their own codes: the count
 // only stops growing, it never wraps round to end the footnote early.
 constexpr uint32_t kBodyDepthMax = 0xFFFFu;
+constexpr uint16_t kTempMode = kFileModeReadWrite | kFileModeCreate;
+constexpr uint16_t kDeleteOnClose = 1;
+constexpr uint16_t kRecordOpenPlain = 0;
+constexpr uint16_t kRecordClosePlain = 0;
 
 }  // namespace
 
@@ -194,6 +200,59 @@ int16_t WordWriterCore::RecordsWalk(bool finalProgress, bool& cancelled) {
     context->progressProc(context->callbackData, static_cast<int16_t>(kPercentAll),
                           static_cast<uint32_t>(count));
   return result;
+}
+
+int16_t WordWriterCore::HostByteGet(uint8_t& out) {
+  if (hostReadIndex_ >= hostReadCount_) {
+    const uint32_t record = CurrentContext ? CurrentContext->recordHandle : 0;
+    uint16_t count = kHostReadSize;
+    hostReadIndex_ = 0;
+    if (record == 0 || RecordRead(record, hostReadBuffer_, &count) != 0) count = 0;
+    hostReadCount_ = count < kHostReadSize ? count : kHostReadSize;
+    if (hostReadCount_ == 0) return 1;
+  }
+  out = hostReadBuffer_[hostReadIndex_++];
+  return 0;
+}
+
+void WordWriterCore::TempDirectorySet(const char* outputPath) {
+  tempDirectory_[0] = '\0';
+  const char* slash = outputPath ? std::strrchr(outputPath, '/') : nullptr;
+  if (!slash) return;
+  const size_t n = static_cast<size_t>(slash - outputPath) + 1;
+  if (n < sizeof tempDirectory_) {
+    std::memcpy(tempDirectory_, outputPath, n);
+    tempDirectory_[n] = '\0';
+  }
+}
+
+bool WordWriterCore::TempCreate(BufferedFile& file, const char* nameTemplate, uint8_t* buffer,
+                                uint16_t size) {
+  if (FileCreateTemp(&file, kTempMode, tempDirectory_, nameTemplate, kDeleteOnClose) != 0)
+    return false;
+  return FileBufferSet(&file, buffer, size) == 0;
+}
+
+bool WordWriterCore::RecordOpenAt(uint32_t index) {
+  FilterContext& context = *CurrentContext;
+  std::memset(context.recordName, 0, sizeof context.recordName);
+  if (RecordListNameGet(context.listHandle, index, context.recordName) != 0) return false;
+  context.recordHandle = 0;
+  if (RecordOpen(context.lorebankHandle, context.recordName, kRecordOpenPlain, nullptr, nullptr,
+                 &context.recordHandle) != 0) {
+    if (context.recordHandle != 0) RecordClose(context.recordHandle, kRecordClosePlain);
+    context.recordHandle = 0;
+    return false;
+  }
+  HostReadReset();
+  return true;
+}
+
+void WordWriterCore::RecordDone() {
+  FilterContext& context = *CurrentContext;
+  RecordClose(context.recordHandle, kRecordClosePlain);
+  context.recordHandle = 0;
+  HostReadReset();
 }
 
 }  // namespace lore

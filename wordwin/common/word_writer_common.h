@@ -6,7 +6,7 @@
 // A writer derives from WordWriterCore and supplies what differs between the
 // formats: how a pending paragraph or character run is closed on its own
 // property pages, the footnote reference run and character, and the bytes of
-// the open record (HostByteGet). Nothing here knows a page layout.
+// the record walk's RecordExport. Nothing here knows a page layout.
 #pragma once
 
 #include <array>
@@ -83,6 +83,10 @@ class WordWriterCore : public TokenWriter {
   // nothing). Returns the first failure or 0; `cancelled` tells a cancel.
   int16_t RecordsWalk(bool finalProgress, bool& cancelled);
 
+  // The next byte of the open record's stream, read from the engine 80 bytes
+  // at a time; 1 at the record's end (or with no record open).
+  int16_t HostByteGet(uint8_t& out) override;
+
   // The reader the token decoders take the arguments of this writer's
   // tokens from: each byte is one HostByteGet.
   StreamReader& Reader() { return reader_; }
@@ -111,6 +115,26 @@ class WordWriterCore : public TokenWriter {
   // Writes one record, named by its index in the host's record list.
   virtual void RecordExport(uint32_t index) = 0;
 
+  // Forgets what is left of the last record's read.
+  void HostReadReset() {
+    hostReadIndex_ = 0;
+    hostReadCount_ = 0;
+  }
+  // The temporaries go beside the output, where the export can certainly
+  // write: the folder part of `outputPath` with its '/', or the current
+  // folder for a bare name.
+  void TempDirectorySet(const char* outputPath);
+  // A delete-on-close temporary from the template in that folder, with its
+  // buffer; false when either fails.
+  bool TempCreate(BufferedFile& file, const char* nameTemplate, uint8_t* buffer, uint16_t size);
+  // Opens the record at `index` of the host's record list as the context's
+  // open record, its read starting afresh; false (nothing open) when the
+  // name cannot be had or the record cannot be opened. A failed lookup
+  // leaves no earlier record's name to export again.
+  bool RecordOpenAt(uint32_t index);
+  // Closes the open record.
+  void RecordDone();
+
   // The link record the note handler lends FootnoteWrite.
   LinkRecord noteScratch_;
 
@@ -118,6 +142,11 @@ class WordWriterCore : public TokenWriter {
   void FootnoteBytePut(uint8_t byte);
 
   HostStreamReader reader_;
+  static constexpr uint16_t kHostReadSize = 80;
+  uint8_t hostReadBuffer_[kHostReadSize] = {};
+  uint16_t hostReadIndex_ = 0;
+  uint16_t hostReadCount_ = 0;
+  char tempDirectory_[kFilePathSize] = {};
 };
 
 }  // namespace lore

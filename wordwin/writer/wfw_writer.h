@@ -29,7 +29,6 @@ constexpr uint16_t kStylesMax = 255;
 constexpr uint8_t kPicturesMax = 255;
 // Names are cut to this many characters, so every length byte holds them.
 constexpr size_t kNameCharsMax = 127;
-constexpr uint16_t kHostReadSize = 80;
 
 class WfwWriter final : public WordWriterCore {
  public:
@@ -38,7 +37,6 @@ class WfwWriter final : public WordWriterCore {
   // The writer main: 0 when done or cancelled, 2 after a short write.
   int16_t DocumentExport();
 
-  int16_t HostByteGet(uint8_t& out) override;
   int16_t SpanBeginHandle() override;
   int16_t SpanEndHandle() override;
 
@@ -53,7 +51,6 @@ class WfwWriter final : public WordWriterCore {
   int16_t WriterInit();
   void WriterClose();
   void RecordExport(uint32_t index) override;
-  bool TempCreate(BufferedFile& file, const char* nameTemplate, uint8_t* buffer);
   void FileBuild();
   void FileCopy(BufferedFile& from);
   void ZeroPad(uint32_t multiple);
@@ -116,13 +113,9 @@ class WfwWriter final : public WordWriterCore {
   BufferedFile paraTemp_;
   BufferedFile styleTemp_;
   BufferedFile pictureTemp_;
-  char tempDirectory_[kFilePathSize] = {};
   FootnoteTable footnoteTable_;
 
   // The open record's stream.
-  uint8_t readBuffer_[kHostReadSize] = {};
-  uint16_t readIndex_ = 0;
-  uint16_t readCount_ = 0;
 
   std::array<uint8_t, wfw::kFibSize> fib_{};
 

@@ -13,10 +13,6 @@ namespace lore {
 
 namespace {
 
-constexpr uint16_t kTempMode = kFileModeReadWrite | kFileModeCreate;
-constexpr uint16_t kDeleteOnClose = 1;
-constexpr uint16_t kRecordOpenPlain = 0;
-constexpr uint16_t kRecordClosePlain = 0;
 constexpr uint16_t kClassFont = 3;
 
 constexpr const char* kReservedFonts[kReservedFontSlots] = {"Times New Roman", "Symbol",
@@ -36,32 +32,10 @@ WfwWriter::WfwWriter() {
   FileNew(&pictureTemp_);
 }
 
-int16_t WfwWriter::HostByteGet(uint8_t& out) {
-  if (readIndex_ >= readCount_) {
-    const uint32_t record = CurrentContext ? CurrentContext->recordHandle : 0;
-    uint16_t count = kHostReadSize;
-    readIndex_ = 0;
-    if (record == 0 || RecordRead(record, readBuffer_, &count) != 0) count = 0;
-    readCount_ = count < kHostReadSize ? count : kHostReadSize;
-    if (readCount_ == 0) return 1;
-  }
-  out = readBuffer_[readIndex_++];
-  return 0;
-}
-
-// The temporaries go beside the output, where the export can certainly
-// write: the output's folder, or the current one for a bare name.
-bool WfwWriter::TempCreate(BufferedFile& file, const char* nameTemplate, uint8_t* buffer) {
-  if (FileCreateTemp(&file, kTempMode, tempDirectory_, nameTemplate, kDeleteOnClose) != 0)
-    return false;
-  return FileBufferSet(&file, buffer, kFileBufferSize) == 0;
-}
-
 int16_t WfwWriter::WriterInit() {
   FilterContext& context = *CurrentContext;
   tokens.Reset();
-  readIndex_ = 0;
-  readCount_ = 0;
+  HostReadReset();
 
   fontSlots_.fill(0);
   fontReserved_.fill(false);
@@ -93,18 +67,9 @@ int16_t WfwWriter::WriterInit() {
   tokens.Install(kTokenObject,
                  [](TokenWriter& w) { return static_cast<WfwWriter&>(w).ObjectTokenHandle(); });
 
-  // The folder part of the output's path, with its '/'.
-  tempDirectory_[0] = '\0';
-  const char* slash = std::strrchr(context.path, '/');
-  if (slash) {
-    const size_t n = static_cast<size_t>(slash - context.path) + 1;
-    if (n < sizeof tempDirectory_) {
-      std::memcpy(tempDirectory_, context.path, n);
-      tempDirectory_[n] = '\0';
-    }
-  }
-  if (!TempCreate(textFile_, "KAVRO???.TMP", textBuffer_) ||
-      !TempCreate(footnoteFile_, "KAVRO???.TMP", footnoteBuffer_))
+  TempDirectorySet(context.path);
+  if (!TempCreate(textFile_, "KAVRO???.TMP", textBuffer_, kFileBufferSize) ||
+      !TempCreate(footnoteFile_, "KAVRO???.TMP", footnoteBuffer_, kFileBufferSize))
     return kShortWriteStatus;
 
   fib_.fill(0);
@@ -119,7 +84,8 @@ int16_t WfwWriter::WriterInit() {
   pendingRuns = 0;
 
   // Character pages.
-  if (!TempCreate(charTemp_, "KAVRO???.TMP", charBuffer_)) return kShortWriteStatus;
+  if (!TempCreate(charTemp_, "KAVRO???.TMP", charBuffer_, kFileBufferSize))
+    return kShortWriteStatus;
   FkpPageReset(charPage_);
   pendingRuns = static_cast<uint8_t>(pendingRuns | kPendingCharRun);
   charPageCount_ = 0;
@@ -129,15 +95,16 @@ int16_t WfwWriter::WriterInit() {
   inCharStyle_ = false;
 
   // Paragraph pages.
-  if (!TempCreate(paraTemp_, "KAVRO???.TMP", paraBuffer_)) return kShortWriteStatus;
+  if (!TempCreate(paraTemp_, "KAVRO???.TMP", paraBuffer_, kFileBufferSize))
+    return kShortWriteStatus;
   FkpPageReset(paraPage_);
   paraPageCount_ = 0;
   pendingRuns = static_cast<uint8_t>((pendingRuns | kPendingParaRun) & ~kPendingPapx);
   papxLength_ = 0;
   currentStc_ = 0;
 
-  if (!TempCreate(styleTemp_, "KAVRO???.TMP", styleBuffer_) ||
-      !TempCreate(pictureTemp_, "KAVRO???.PIC", pictureBuffer_))
+  if (!TempCreate(styleTemp_, "KAVRO???.TMP", styleBuffer_, kFileBufferSize) ||
+      !TempCreate(pictureTemp_, "KAVRO???.PIC", pictureBuffer_, kFileBufferSize))
     return kShortWriteStatus;
   StylesInit();
   return 0;
@@ -152,19 +119,8 @@ void WfwWriter::WriterClose() {
 
 void WfwWriter::RecordExport(uint32_t index) {
   FilterContext& context = *CurrentContext;
-  // A failed lookup must not leave the previous record's name to export
-  // again: the index is skipped.
-  std::memset(context.recordName, 0, sizeof context.recordName);
-  if (RecordListNameGet(context.listHandle, index, context.recordName) != 0) return;
-  context.recordHandle = 0;
-  if (RecordOpen(context.lorebankHandle, context.recordName, kRecordOpenPlain, nullptr, nullptr,
-                 &context.recordHandle) != 0) {
-    if (context.recordHandle != 0) RecordClose(context.recordHandle, kRecordClosePlain);
-    context.recordHandle = 0;
-    return;
-  }
-  readIndex_ = 0;
-  readCount_ = 0;
+  // A failed lookup or open skips the index.
+  if (!RecordOpenAt(index)) return;
 
   uint32_t levelId = 0;
   if (RecordLevelGet(context.lorebankHandle, context.recordName, &levelId) != 0) levelId = 0;
@@ -173,10 +129,7 @@ void WfwWriter::RecordExport(uint32_t index) {
   uint8_t byte = 0;
   while (ConversionStatus == 0 && HostByteGet(byte) == 0) HostByteDispatch(byte);
   if (ConversionStatus == 0) ParaEndHandle();
-  RecordClose(context.recordHandle, kRecordClosePlain);
-  context.recordHandle = 0;
-  readIndex_ = 0;
-  readCount_ = 0;
+  RecordDone();
 }
 
 int16_t WfwWriter::DocumentExport() {
